@@ -6,24 +6,62 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QUrl>
 
 namespace sk::app {
 
+QFont FontForDialog(const QFont& font) {
+  // A stored name ("ＭＳ 明朝") is no family the dialog lists, and a size in pixels is none in
+  // points: either way it would start on its default font.  Give it the family the name maps to
+  // and the size in points.
+  const QFontInfo info(font);
+  QFont f = font;
+  f.setFamily(info.family());
+  if (f.pointSizeF() <= 0) f.setPointSizeF(info.pointSizeF());
+  return f;
+}
+
+int MessageBox::ExecWide(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                         const QString& text, QMessageBox::StandardButtons buttons,
+                         QMessageBox::StandardButton default_button) {
+  MessageBox box(icon, caption, text, buttons, parent);
+  box.setDefaultButton(default_button);
+  return box.exec();
+}
+
+MessageBox::MessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                       QMessageBox::StandardButtons buttons, QWidget* parent)
+    : QMessageBox(icon, caption, text, buttons, parent) {
+  // A message box is as wide as its text; a short text under a long caption would leave the
+  // window manager only room for "選択さ…".  The caption's width with room for the title bar's
+  // buttons is kept as a minimum.
+  const int title = QFontMetrics(font()).horizontalAdvance(caption) + 160;
+  if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+    grid->addItem(new QSpacerItem(title, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void QtPrompter::Inform(const QString& caption, const QString& text) {
-  QMessageBox::information(parent_, caption, text);
+  MessageBox::ExecWide(parent_, QMessageBox::Information, caption, text, QMessageBox::Ok,
+                       QMessageBox::Ok);
 }
 
 bool QtPrompter::YesNo(const QString& caption, const QString& text) {
-  return QMessageBox::question(parent_, caption, text, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::Yes) == QMessageBox::Yes;
+  return MessageBox::ExecWide(parent_, QMessageBox::Question, caption, text,
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool QtPrompter::OkCancel(const QString& caption, const QString& text) {
-  return QMessageBox::question(parent_, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                               QMessageBox::Ok) == QMessageBox::Ok;
+  return MessageBox::ExecWide(parent_, QMessageBox::Question, caption, text,
+                              QMessageBox::Ok | QMessageBox::Cancel,
+                              QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 void QtPrompter::Error(const QString& text) {
@@ -33,7 +71,8 @@ void QtPrompter::Error(const QString& text) {
 void Prompter::ErrorBox(const QString&, const QString& text) { Error(text); }
 
 void QtPrompter::ErrorBox(const QString& caption, const QString& text) {
-  QMessageBox::critical(parent_, caption, text);
+  MessageBox::ExecWide(parent_, QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                       QMessageBox::Ok);
 }
 
 static QFileDialog* MakeDialog(QWidget* parent, const FileDialogSpec& spec) {
@@ -94,8 +133,11 @@ bool QtPrompter::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url
 
 bool QtPrompter::ChooseFont(QFont* font, QColor* color) {
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, *font, parent_, QStringLiteral("フォント"));
+  const QFont start = FontForDialog(*font);
+  QFont chosen = QFontDialog::getFont(&ok, start, parent_, QStringLiteral("フォント"));
   if (!ok) return false;
+  // The family it started on keeps the name it is stored under.
+  if (chosen.family() == start.family()) chosen.setFamily(font->family());
   const QColor c = QColorDialog::getColor(*color, parent_, QStringLiteral("文字色"));
   if (!c.isValid()) return false;
   *font = chosen;
