@@ -4,6 +4,7 @@ set(BROWSE_CORE_SOURCES
   src/browse/page_selection.cpp
   src/browse/page_history.cpp
   src/browse/view_state.cpp
+  src/browse/shiori_list.cpp
 )
 set(BROWSE_UI_SOURCES
   src/browse/ui/navigator.cpp
@@ -16,11 +17,14 @@ set(BROWSE_UI_SOURCES
   src/browse/ui/date_range_input_box.cpp
   src/browse/ui/page_list_form.cpp
   src/browse/ui/browse_command_table.cpp
+  src/browse/ui/shiori_controller.cpp
+  src/browse/ui/shiori_form.cpp
 )
 set(BROWSE_CORE_TESTS
   src/browse/page_selection_test.cpp
   src/browse/page_history_test.cpp
   src/browse/view_state_test.cpp
+  src/browse/shiori_list_test.cpp
 )
 set(BROWSE_UI_TESTS
   src/browse/ui/add_page_form_test.cpp

@@ -55,7 +55,7 @@ CommandControllers::CommandControllers(TSDIAppForm& form)
       exchange_(std::make_unique<exchange::ExchangeController>(
           form, form.session(), *form.TextMemo, *editor_, *form.Nav, *form.Selector, *form.Images)),
       print_(std::make_unique<print::PrintController>(form, form.session(), *form.Nav, *form.Selector,
-                                                     form.Images->SearchPath())) {
+                                                     *form.Shiori, form.Images->SearchPath())) {
   form.Nav->SetTextEditor(*editor_);
 }
 

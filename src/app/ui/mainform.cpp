@@ -37,6 +37,7 @@
 #include "shell/prompter.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
+#include "browse/ui/shiori_controller.h"
 #include "convert/cp932.h"
 #include "editor/ui/field_edit.h"
 #include "editor/ui/text_area.h"
@@ -101,6 +102,9 @@ TSDIAppForm::TSDIAppForm(shell::Prompter& prompter, QStringList args, QWidget* p
                                  RecNoLabel, TextMemo, ImageFileNameEdit, Image1Panel,
                                  Image2Panel});
   Selector->SetNavigator(*Nav);
+  Shiori = std::make_unique<browse::ShioriController>(*this, session_, *Nav, *TextMemo);
+  Nav->SetShiori(*Shiori);
+  Selector->SetShiori(*Shiori);
   Keeper = std::make_unique<store::PageFileKeeper>(*this, session_, *Nav, *Selector, *Images,
                                                    *TextMemo, MakeKeeperHost(*this));
   session_.OnFolderChanged([this](const QString& dir) { Images->SetPageFileDir(dir); });
@@ -154,7 +158,7 @@ void TSDIAppForm::ConstructRest() {
   AddFileCommands(command_table_, *this);
   AddEditCommands(command_table_, *this, commands_->Editor(), *Nav);
   AddConvertCommands(command_table_, *this, commands_->Editor());
-  browse::AddBrowseCommands(command_table_, *Nav, *Selector);
+  browse::AddBrowseCommands(command_table_, *Nav, *Selector, *Shiori);
   images::AddImageCommands(command_table_, *Images);
   search::AddSearchCommands(command_table_, commands_->Search());
   exchange::AddExchangeCommands(command_table_, commands_->Exchange());
@@ -259,6 +263,7 @@ void TSDIAppForm::FormClose() {
   if (closed_) return;
   closed_ = true;
   Nav->ResetBookmarkList();
+  Shiori->WriteLastList();
   if (FileIsOpen()) ClosePageFile();
   WriteSettings();
 }

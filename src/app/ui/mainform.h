@@ -53,6 +53,7 @@ class ImageSide;
 namespace sk::browse {
 class Navigator;
 class PageSelector;
+class ShioriController;
 }  // namespace sk::browse
 
 namespace sk::bench {
@@ -228,6 +229,7 @@ class TSDIAppForm : public QMainWindow, public shell::ShellServices {
   std::unique_ptr<images::ImageSide> Images;
   std::unique_ptr<browse::PageSelector> Selector;
   std::unique_ptr<browse::Navigator> Nav;
+  std::unique_ptr<browse::ShioriController> Shiori;
   std::unique_ptr<store::PageFileKeeper> Keeper;
   // The controllers only the window's commands reach (the editor, the searches, the exchange).
   std::unique_ptr<CommandControllers> commands_;

@@ -18,6 +18,7 @@
 #include "shell/prompter.h"
 #include "shell/busy_progress.h"
 #include "browse/ui/navigator.h"
+#include "browse/ui/shiori_controller.h"
 #include "editor/ui/text_area.h"
 #include "exchange/export_run.h"
 #include "exchange/ui/exchange_controller.h"
@@ -57,7 +58,7 @@ void TSDIAppForm::ShowOpenedFile() {
   Nav->SetBunrui(true);
   Nav->SetViewConditionBeforeOpen();
   AfterFileShown();
-  Nav->GetShiori();
+  Shiori->GetShiori();
 }
 
 void TSDIAppForm::AfterFileShown() {
@@ -132,6 +133,7 @@ void TSDIAppForm::NewItemClick() {
   if (QAction* a = Action("PageOrderItem")) a->setChecked(true);
   Nav->SetBunrui(false);
   Nav->StartNewFile();
+  Shiori->StartNewFile();
   AfterFileShown();
 }
 
@@ -146,7 +148,7 @@ void TSDIAppForm::ClosePageFile() {
   Nav->MainTablePost();
   Nav->ResetBookmarkList();
   Nav->ResetRecNoList();
-  Nav->SaveShiori();
+  Shiori->SaveShiori();
   session_.Close();
 }
 
@@ -171,7 +173,7 @@ void TSDIAppForm::SlimItemClick() { Keeper->SlimItemClick(); }
 void TSDIAppForm::RenameItemClick() { Keeper->RenameItemClick(); }
 
 void TSDIAppForm::ExitItemClick() {
-  Nav->SaveShiori();
+  Shiori->SaveShiori();
   close();
 }
 

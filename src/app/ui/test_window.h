@@ -199,6 +199,7 @@ class MainFormTest : public ::testing::Test {
   store::PageFileKeeper& KeeperOf() { return *form_->Keeper; }
   browse::Navigator& NavOf() { return *form_->Nav; }
   browse::PageSelector& SelectorOf() { return *form_->Selector; }
+  browse::ShioriController& ShioriOf() { return *form_->Shiori; }
 
   // The page numbers the next-page command passes through from the first page (until it stays).
   std::vector<int> VisitAll() {

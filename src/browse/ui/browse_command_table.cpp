@@ -2,11 +2,13 @@
 
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
+#include "browse/ui/shiori_controller.h"
 #include "shell/command_table.h"
 
 namespace sk::browse {
 
-void AddBrowseCommands(shell::CommandTable& table, Navigator& nav, PageSelector& selector) {
+void AddBrowseCommands(shell::CommandTable& table, Navigator& nav, PageSelector& selector,
+                       ShioriController& shiori) {
   Navigator* n = &nav;
   table.Add("FirstItemClick", [n] { n->FirstItemClick(); });
   table.Add("PriorItemClick", [n] { n->PriorItemClick(); });
@@ -25,6 +27,12 @@ void AddBrowseCommands(shell::CommandTable& table, Navigator& nav, PageSelector&
   table.Add("RecordDeleteItemClick", [n] { n->RecordDeleteItemClick(); });
   table.Add("PageListItemClick", [n] { n->PageListItemClick(); });
   table.Add("PageListSpeedButtonClick", [n] { n->PageListItemClick(); });
+
+  ShioriController* b = &shiori;
+  table.Add("AddShioriItemClick", [b] { b->AddShioriItemClick(); });
+  table.Add("NewestShioriJumpItemClick", [b] { b->NewestShioriJumpItemClick(); });
+  table.Add("ShioriListItemClick", [b] { b->ShioriListItemClick(); });
+  table.Add("ShioriListSpeedButtonClick", [b] { b->ShioriListItemClick(); });
 
   PageSelector* s = &selector;
   table.Add("SelectRecordItemClick", [s] { s->SelectRecordItemClick(); });

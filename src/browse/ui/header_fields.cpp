@@ -236,9 +236,6 @@ void Navigator::DateTimePickerCloseUp(const store::Date& date) {
 
 // ---- files ----
 
-void Navigator::GetShiori() {}
-void Navigator::SaveShiori() {}
-
 void Navigator::StartNewFile() {
   store::Table& t = session_.table();
   Status st = t.SetIndexName("");

@@ -10,6 +10,7 @@
 #include "browse/ui/cp932_text.h"
 #include "browse/ui/page_list_form.h"
 #include "browse/ui/page_selector.h"
+#include "browse/ui/shiori_controller.h"
 #include "editor/ui/text_area.h"
 #include "editor/ui/text_editor.h"
 #include "images/ui/image_side.h"
@@ -124,6 +125,7 @@ void Navigator::BeforeMove() {
   bool selected = selector_.CheckPageSelectedBeforePost();
   if (!MainTablePost()) return;
   int n = t.RecNo();
+  if (shiori_) shiori_->ShioriUpdate(selected);
   if (!selected) selector_.AlertPageDisappear();
   if (n <= 0 && !selected) return;
   ResetLink(false);  // written above

@@ -38,6 +38,7 @@ class ImageSide;
 namespace sk::browse {
 
 class PageSelector;
+class ShioriController;
 class TAddPageForm;
 class TPageListForm;
 
@@ -64,6 +65,8 @@ class Navigator {
   ~Navigator();
   // The text area's editor, which shows each page's text (made after the navigator).
   void SetTextEditor(editor::TextEditor& editor) { editor_ = &editor; }
+  // The bookmarks, told of each page left (made after the navigator).
+  void SetShiori(ShioriController& shiori) { shiori_ = &shiori; }
 
   // ---- Showing and leaving pages ----
   // Writes the edits of the page on show into its record.  False when the write failed; the
@@ -110,7 +113,8 @@ class Navigator {
   void SetRecNoList();
   const PageHistory& history() const { return history_; }
   // The pages took new numbers (slimming; index: old number, value: new one, 0 for a page that
-  // is gone): the history, the remembered positions and the file's stored view follow them.
+  // is gone): the history, the remembered positions, the bookmarks and the file's stored view
+  // follow them.
   void RenumberPages(const std::vector<uint32_t>& new_number);
   const PagePositionList& positions() const { return positions_; }
 
@@ -135,9 +139,6 @@ class Navigator {
   // Keeps the view of the file about to be closed in its subkey, writes the page on show, then
   // switches the selection off and clears the selection dialog.
   void SaveViewConditionBeforeClose();
-  // The file's bookmarks.
-  void GetShiori();
-  void SaveShiori();
   // A page file just created: its first page, dated today.
   void StartNewFile();
   // No file: empty header, text and image side, page number 0.
@@ -174,6 +175,7 @@ class Navigator {
   images::ImageSide& images_;
   const Widgets w_;
   editor::TextEditor* editor_ = nullptr;
+  ShioriController* shiori_ = nullptr;
   // The header controls' focus and key handler; the context of the controls' connections, so
   // that none outlives the navigator.
   std::unique_ptr<QObject> events_;

@@ -6,6 +6,7 @@
 #include "browse/ui/cp932_text.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
+#include "browse/ui/shiori_controller.h"
 #include "browse/view_state.h"
 #include "editor/ui/text_area.h"
 #include "images/ui/image_side.h"
@@ -38,6 +39,7 @@ void Navigator::RenumberPages(const std::vector<uint32_t>& new_number) {
   };
   history_.Renumber(map);
   positions_.Renumber(map);
+  if (shiori_) shiori_->RenumberPages(map);
   UpdateHistoryButtons();
   // The view kept in the settings until the file is next closed (a crash keeps this one).
   std::string key = settings::PerFileKeyPath(B(session_.Name()));

@@ -4,6 +4,7 @@
 
 #include "browse/ui/date_range_input_box.h"
 #include "browse/ui/navigator.h"
+#include "browse/ui/shiori_controller.h"
 #include "shell/busy_progress.h"
 #include "shell/page_file_session.h"
 #include "shell/prompter.h"
@@ -141,7 +142,7 @@ void PageSelector::ApplySelection(const PageSelection& selection) {
   shell_.Report(st);
   if (n < 0 || t.RecNo() != n || nav_->AlternateShown()) nav_->AfterMove(true, true);
   nav_->SetLink();
-  // The bookmarks' "updated" marks are cleared here once bookmarks exist.
+  if (shiori_) shiori_->ResetShioriUpdated();
 }
 
 void PageSelector::SetOrderMenu(int code) {

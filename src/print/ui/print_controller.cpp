@@ -5,6 +5,7 @@
 
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
+#include "browse/ui/shiori_controller.h"
 #include "convert/cp932.h"
 #include "print/print_pages.h"
 #include "print/ui/print_form.h"
@@ -21,11 +22,13 @@ namespace sk::print {
 
 PrintController::PrintController(shell::ShellServices& shell, shell::PageFileSession& session,
                                  browse::Navigator& nav, browse::PageSelector& selector,
+                                 browse::ShioriController& shiori,
                                  const images::ImageSearchPath& search_path)
     : shell_(shell),
       session_(session),
       nav_(nav),
       selector_(selector),
+      shiori_(shiori),
       search_path_(search_path) {}
 
 PrintController::~PrintController() = default;
@@ -77,6 +80,7 @@ void PrintController::ShowPreview() {
   if (start_page < 0 || t.RecNo() != start_page || nav_.AlternateShown())
     nav_.AfterMove(true, true);
   nav_.SetLink();
+  shiori_.ResetShioriUpdated();
   if (!shell_.Report(st) || cancelled) return;
   if (pages.empty() && s.DocTitle.empty()) {
     shell_.Message(QStringLiteral("印刷するページがありません。"));

@@ -12,6 +12,7 @@ class PageFileSession;
 namespace sk::browse {
 class Navigator;
 class PageSelector;
+class ShioriController;
 }  // namespace sk::browse
 namespace sk::images {
 class ImageSearchPath;
@@ -25,10 +26,11 @@ struct PrintSettings;
 class PrintController {
  public:
   // nav and selector: the current page is written before the pages are read and shown again
-  // after; search_path: where the pictures of the pages are found.
+  // after; shiori: the bookmarks, read afresh from their pages after a preview; search_path:
+  // where the pictures of the pages are found.
   PrintController(shell::ShellServices& shell, shell::PageFileSession& session,
                   browse::Navigator& nav, browse::PageSelector& selector,
-                  const images::ImageSearchPath& search_path);
+                  browse::ShioriController& shiori, const images::ImageSearchPath& search_path);
   ~PrintController();
   PrintController(const PrintController&) = delete;
   PrintController& operator=(const PrintController&) = delete;
@@ -50,6 +52,7 @@ class PrintController {
   shell::PageFileSession& session_;
   browse::Navigator& nav_;
   browse::PageSelector& selector_;
+  browse::ShioriController& shiori_;
   const images::ImageSearchPath& search_path_;
   std::unique_ptr<TPrintForm> form_;  // made by Form()
 };
