@@ -32,4 +32,5 @@ set(BROWSE_UI_TESTS
   src/browse/ui/page_list_form_test.cpp
   src/browse/ui/navigator_test.cpp
   src/browse/ui/view_state_test.cpp
+  src/browse/ui/shiori_test.cpp
 )
