@@ -60,8 +60,13 @@ TShioriForm::TShioriForm(settings::SettingsStore& store, shell::Prompter& prompt
   const int h = store_.ReadInteger("ShioriH", 400);
   const std::string widths = store_.ReadString("ShioriColWidth");
   store_.CloseKey();
-  setMinimumSize(kMinWidth, kMinHeight);
-  resize(std::max(w, kMinWidth), std::max(h, kMinHeight));
+  // At least as wide as the row of buttons in the desktop's font.
+  int buttons = 8;
+  for (QPushButton* b : {JumpBitBtn, DeleteBitBtn, NotJumpEndBitBtn, CancelBitBtn, HelpBitBtn})
+    buttons += ButtonWidth(b) + 6;
+  min_width_ = std::max(kMinWidth, buttons);
+  setMinimumSize(min_width_, kMinHeight);
+  resize(std::max(w, min_width_), std::max(h, kMinHeight));
   FormResize();
   const QStringList lines = QString::fromStdString(widths).split('\n');
   for (int c = 0; c < kColumns - 1; ++c) {
@@ -148,8 +153,12 @@ void TShioriForm::done(int r) {
   QDialog::done(r);
 }
 
+int TShioriForm::ButtonWidth(QPushButton* b) const {
+  return std::max(b == CancelBitBtn || b == HelpBitBtn ? 64 : 150, b->sizeHint().width());
+}
+
 void TShioriForm::FormResize() {
-  const int w = std::max(width(), kMinWidth);
+  const int w = std::max(width(), min_width_);
   const int h = std::max(height(), kMinHeight);
   if (w != width() || h != height()) resize(w, h);
   const int grid_height = h - 72;
@@ -158,7 +167,7 @@ void TShioriForm::FormResize() {
   const int button_height = std::max(28, JumpBitBtn->sizeHint().height());
   int x = 8;
   for (QPushButton* b : {JumpBitBtn, DeleteBitBtn, NotJumpEndBitBtn, CancelBitBtn, HelpBitBtn}) {
-    const int bw = std::max(b == CancelBitBtn || b == HelpBitBtn ? 64 : 150, b->sizeHint().width());
+    const int bw = ButtonWidth(b);
     b->setGeometry(x, top, bw, button_height);
     x += bw + 6;
   }

@@ -71,6 +71,7 @@ class TShioriForm : public QDialog {
   void JumpBitBtnClick();
   void DeleteBitBtnClick();
   void NotJumpEndBitBtnClick();
+  int ButtonWidth(QPushButton* b) const;
   void FormResize();
   void EnableButtons();
 
@@ -80,6 +81,7 @@ class TShioriForm : public QDialog {
   std::vector<bool> no_jump_;
   Outcome outcome_ = Outcome::kCancel;
   int jump_page_ = 0;
+  int min_width_ = kMinWidth;
 };
 
 }  // namespace sk::browse
