@@ -231,10 +231,14 @@ TEST_F(ShioriTest, PageOutsideTheSelection) {
   EXPECT_EQ(Rec(), before);
 }
 
-// Slimming renumbers the pages: the bookmarks follow, those of deleted pages drop out, and the
+// A deleted page cannot be jumped to; slimming renumbers the pages: the bookmarks follow, those of deleted pages drop out, and the
 // stored list says so at once.
 TEST_F(ShioriTest, BookmarksFollowSlimming) {
   Start({MakeFile(6, {2, 4}, "6\n4\n3\n1")});
+  WithList([](TShioriForm& f) {  // a deleted page is listed as one that cannot be shown
+    EXPECT_EQ(Column(f, 5), (QStringList{"text 6", kOutside, "text 3", "text 1"}));
+    f.CancelBitBtn->click();
+  });
   prompter_.answers.push_back(true);
   Trigger("SlimItem");
   ASSERT_EQ(form_->session().table().RecordCount(), 4u);
