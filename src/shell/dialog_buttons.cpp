@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 
 namespace sk::shell {
 
@@ -25,6 +26,13 @@ QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<voi
     row->addWidget(h);
   }
   return row;
+}
+
+void CentreOnScreen(QWidget& window) {
+  if (QScreen* s = window.screen()) {
+    const QSize outer = window.frameGeometry().size();
+    window.move(s->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+  }
 }
 
 }  // namespace sk::shell

@@ -7,9 +7,13 @@
 
 class QDialog;
 class QHBoxLayout;
+class QWidget;
 
 namespace sk::shell {
 
 QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<void()>& ok);
+
+// Moves a window about to show to the centre of the screen it opens on, its frame included.
+void CentreOnScreen(QWidget& window);
 
 }  // namespace sk::shell

@@ -1,13 +1,13 @@
 // The add-page dialog.  Its controls map one to one onto the seven characters of AddPageMode; the
 // view-mode group is the only control whose state outlives an opening without being stored.
 #include "browse/ui/add_page_form.h"
+#include "shell/dialog_buttons.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace sk::browse {
@@ -148,7 +148,7 @@ void TAddPageForm::SetCheckBoxEnabled() {
 
 void TAddPageForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  shell::CentreOnScreen(*this);
 }
 
 }  // namespace sk::browse

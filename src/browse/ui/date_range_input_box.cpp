@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <charconv>
 
@@ -19,6 +18,7 @@
 #include "convert/cp932.h"
 #include "convert/sjis.h"
 #include "settings/settings_store.h"
+#include "shell/dialog_buttons.h"
 
 namespace sk::browse {
 
@@ -303,7 +303,7 @@ void TDateRangeInputBox::BunruiRadioButtonClick() {
 
 void TDateRangeInputBox::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  shell::CentreOnScreen(*this);
 }
 
 }  // namespace sk::browse

@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTextLayout>
@@ -26,6 +25,7 @@
 
 #include "convert/cp932.h"
 #include "settings/settings_store.h"
+#include "shell/dialog_buttons.h"
 
 namespace sk::browse {
 
@@ -578,12 +578,7 @@ void TPageListForm::resizeEvent(QResizeEvent* e) {
 void TPageListForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
-  // Centred on the screen the window opens on.
-  if (QScreen* s = screen()) {
-    QRect area = s->availableGeometry();
-    QSize outer = frameGeometry().size();
-    move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
-  }
+  shell::CentreOnScreen(*this);
 }
 
 }  // namespace sk::browse

@@ -4,12 +4,12 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QTableWidget>
 #include <algorithm>
 
 #include "settings/settings_store.h"
 #include "shell/prompter.h"
+#include "shell/dialog_buttons.h"
 
 namespace sk::browse {
 
@@ -181,11 +181,7 @@ void TShioriForm::resizeEvent(QResizeEvent* e) {
 void TShioriForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
-  if (QScreen* s = screen()) {
-    const QRect area = s->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
-  }
+  shell::CentreOnScreen(*this);
 }
 
 }  // namespace sk::browse

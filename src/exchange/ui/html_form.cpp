@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -262,7 +261,7 @@ void THTMLForm::FileNameDialogButtonClick() {
 void THTMLForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   FormActivate();
-  if (QScreen* sc = screen()) move(sc->availableGeometry().center() - rect().center());
+  shell::CentreOnScreen(*this);
 }
 
 }  // namespace sk::exchange

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -281,7 +280,7 @@ void TSaveTextForm::GetFileNameButtonClick() {
 void TSaveTextForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   FormActivate();
-  if (QScreen* sc = screen()) move(sc->availableGeometry().center() - rect().center());
+  shell::CentreOnScreen(*this);
 }
 
 }  // namespace sk::exchange

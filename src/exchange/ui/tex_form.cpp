@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "shell/dialog_buttons.h"
@@ -271,7 +270,7 @@ void TTeXForm::SpeedButton1Click() {
 void TTeXForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   FormActivate();
-  if (QScreen* sc = screen()) move(sc->availableGeometry().center() - rect().center());
+  shell::CentreOnScreen(*this);
 }
 
 }  // namespace sk::exchange

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "editor/ui/text_area.h"
 #include "settings/settings_store.h"
 #include "shell/prompter.h"
+#include "shell/dialog_buttons.h"
 
 namespace sk::print {
 
@@ -483,7 +483,7 @@ void TPrintForm::done(int r) {
 void TPrintForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   FormActivate();
-  if (QScreen* sc = screen()) move(sc->availableGeometry().center() - rect().center());
+  shell::CentreOnScreen(*this);
 }
 
 }  // namespace sk::print
