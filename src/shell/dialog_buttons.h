@@ -7,9 +7,15 @@
 
 class QDialog;
 class QHBoxLayout;
+class QString;
 
 namespace sk::shell {
 
 QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<void()>& ok);
+
+// The button row of a window that only closes: one button (the default) named CloseBitBtn with
+// `caption` ("終了"), which calls `close` (accepting the dialog, for one), and optionally "ﾍﾙﾌﾟ".
+QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, bool help,
+                            const std::function<void()>& close);
 
 }  // namespace sk::shell
