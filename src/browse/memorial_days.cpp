@@ -173,8 +173,9 @@ int MemorialDays::FindCode(std::string_view code) const {
 }
 
 void MemorialDays::Sort() {
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
+  std::stable_sort(
+      entries_.begin(), entries_.end(),
+      [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
 }
 
 void MemorialDays::Remove(int index) {
@@ -190,10 +191,10 @@ std::string_view MemorialName(std::string_view entry) {
 std::string MemorialDateText(std::string_view entry) {
   const std::string_view code = MemorialCode(entry);
   if (code.size() < 6) return std::string(code);
-  std::string out = Unpadded(code.substr(0, 2)) + "\x8c\x8e";  // 月
+  std::string out = Unpadded(code.substr(0, 2)) + "\x8c\x8e";                 // 月
   if (code[2] == '0') return out + Unpadded(code.substr(3, 2)) + "\x93\xfa";  // 日
-  static constexpr const char* kDays[] = {"\x93\xfa", "\x8c\x8e", "\x89\xce", "\x90\x85",
-                                          "\x96\xd8", "\x8b\xe0"};  // 日月火水木金
+  static constexpr const char* kDays[] = {"\x93\xfa", "\x8c\x8e", "\x89\xce",
+                                          "\x90\x85", "\x96\xd8", "\x8b\xe0"};  // 日月火水木金
   const int w = code[5] - '0';
   const char* day = w >= 1 && w <= 6 ? kDays[w - 1] : "\x93\x79";  // 土 for 7 and any other
   return out + "\x91\xe6" + Unpadded(code.substr(3, 2)) + day + "\x97\x6a\x93\xfa";  // 第 .. 曜日

@@ -76,12 +76,13 @@ int DayOfWeek(const store::Date& date);
 
 // What the list window's inputs hold when an entry is added.
 struct MemorialInput {
-  bool weekday_of_month = false;  // false: a fixed day (month and day); true: month, ordinal, weekday
-  std::string month;              // as typed (CP932); half- or full-width digits
-  std::string day;                // fixed day only
-  int ordinal = 0;                // weekday only: 1 to 5; 0 when none is chosen
-  int weekday = 0;                // weekday only: 1 Sunday to 7 Saturday; 0 when none is chosen
-  std::string name;               // CP932
+  bool weekday_of_month =
+      false;          // false: a fixed day (month and day); true: month, ordinal, weekday
+  std::string month;  // as typed (CP932); half- or full-width digits
+  std::string day;    // fixed day only
+  int ordinal = 0;    // weekday only: 1 to 5; 0 when none is chosen
+  int weekday = 0;    // weekday only: 1 Sunday to 7 Saturday; 0 when none is chosen
+  std::string name;   // CP932
 };
 
 // The entry the input makes, or nullopt when it is malformed.  Every text is first trimmed of

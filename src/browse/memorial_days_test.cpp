@@ -49,8 +49,8 @@ TEST(MemorialDays, CodesOfADateAndTheFirstEntryWins) {
   const struct {
     store::Date date;
     int weekday;
-  } days[] = {{{2024, 1, 7}, 1}, {{2024, 1, 8}, 2}, {{2000, 3, 1}, 4}, {{1900, 3, 1}, 5},
-              {{2024, 2, 29}, 5}, {{2022, 1, 1}, 7}};
+  } days[] = {{{2024, 1, 7}, 1}, {{2024, 1, 8}, 2},  {{2000, 3, 1}, 4},
+              {{1900, 3, 1}, 5}, {{2024, 2, 29}, 5}, {{2022, 1, 1}, 7}};
   for (const auto& d : days) EXPECT_EQ(DayOfWeek(d.date), d.weekday) << d.date.day;
 
   // A fixed day wins over a weekday on the same date, whatever their order; two entries of one
@@ -88,12 +88,12 @@ TEST(MemorialDays, StoredFormReadAndWritten) {
 }
 
 TEST(MemorialDays, SortedByMonthFixedDaysFirstThenDay) {
-  MemorialDays d = MemorialDays::FromStored("120230=x\r\n011022=b\r\n010010=a\r\n01102X=d\r\n"
-                                            "011021=c\r\n01102x=e\r\n050030=f");
+  MemorialDays d = MemorialDays::FromStored(
+      "120230=x\r\n011022=b\r\n010010=a\r\n01102X=d\r\n"
+      "011021=c\r\n01102x=e\r\n050030=f");
   d.Sort();
-  EXPECT_EQ(d.entries(), (std::vector<std::string>{"010010=a", "011021=c", "011022=b",
-                                                   "01102X=d", "01102x=e", "050030=f",
-                                                   "120230=x"}));
+  EXPECT_EQ(d.entries(), (std::vector<std::string>{"010010=a", "011021=c", "011022=b", "01102X=d",
+                                                   "01102x=e", "050030=f", "120230=x"}));
   d.Remove(0);
   d.Remove(99);
   EXPECT_EQ(d.size(), 6);
@@ -104,7 +104,7 @@ TEST(MemorialDays, ShownDays) {
     const char* entry;
     const char* shown;
   } cases[] = {
-      {"010010=x", "1月1日"},      {"011022=x", "1月第2月曜日"}, {"120230=x", "12月23日"},
+      {"010010=x", "1月1日"},       {"011022=x", "1月第2月曜日"}, {"120230=x", "12月23日"},
       {"091037=x", "9月第3土曜日"}, {"091039=x", "9月第3土曜日"}, {"091031=x", "9月第3日曜日"},
       {"ab0cd0=x", "ab月cd日"},
   };

@@ -22,8 +22,10 @@ void SetTextColor(QLabel* label, const std::optional<QColor>& color) {
     label->setPalette(QPalette());  // every role inherited again
     return;
   }
+  // A label on the toolbar draws with the button text colour, one elsewhere with the window's.
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, *color);
+  p.setColor(QPalette::ButtonText, *color);
   label->setPalette(p);
 }
 

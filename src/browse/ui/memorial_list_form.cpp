@@ -53,12 +53,14 @@ TMemorialListForm::TMemorialListForm(MemorialDays& days, shell::Prompter& prompt
   MemorialGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   MemorialGrid->verticalHeader()->hide();
   MemorialGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  MemorialGrid->verticalHeader()->setDefaultSectionSize(std::max(17, fontMetrics().height() + 2));
+  const int row_height = std::max(17, fontMetrics().height() + 2);
+  MemorialGrid->verticalHeader()->setDefaultSectionSize(row_height);
   MemorialGrid->setColumnWidth(0, 99);
   MemorialGrid->setColumnWidth(1, 207);
   MemorialGrid->horizontalHeader()->setStretchLastSection(true);
   MemorialGrid->setWordWrap(false);
-  MemorialGrid->setMinimumSize(99 + 207 + 24, 240);
+  // The 13 entries a user starts with fit without scrolling.
+  MemorialGrid->setMinimumSize(99 + 207 + 24, row_height * 15);
 
   DeleteBitBtn = new QPushButton(QStringLiteral("反転表示行の記念日を削除"));
   DeleteBitBtn->setObjectName(QStringLiteral("DeleteBitBtn"));
@@ -197,6 +199,7 @@ void TMemorialListForm::AddBitBtnClick() {
   Fill(days_.FindCode(MemorialCode(*entry)));
   for (QLineEdit* e : {AddNameEdit, AMonthEdit, ADayEdit, RMonthEdit}) e->clear();
   YobiComboBox->setCurrentIndex(-1);
+  AddNameEdit->setFocus(Qt::OtherFocusReason);  // ready for the next one
   if (changed_) changed_();
 }
 

@@ -1,7 +1,5 @@
 // Memorial days in the window: the name beside the date of the page on show, in the memorial
 // colour, and the list window.
-#include "browse/ui/memorial_controller.h"
-
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -13,6 +11,7 @@
 #include <QToolBar>
 
 #include "app/ui/test_window.h"
+#include "browse/ui/memorial_controller.h"
 #include "browse/ui/memorial_list_form.h"
 #include "store/test_util.h"
 
@@ -22,7 +21,8 @@ namespace {
 using app::test::J;
 using store::test::Page;
 
-QColor TextColor(const QWidget* l) { return l->palette().color(QPalette::WindowText); }
+// The colour a widget's text is drawn in (a label on the toolbar takes the button text colour).
+QColor TextColor(const QWidget* l) { return l->palette().color(l->foregroundRole()); }
 
 class MemorialTest : public app::test::MainFormTest {
  protected:
@@ -52,7 +52,7 @@ class MemorialTest : public app::test::MainFormTest {
     } else {
       EXPECT_EQ(f.Labels[3]->text(), "日付");
       EXPECT_EQ(TextColor(f.Labels[3]), plain);
-      EXPECT_EQ(TextColor(f.MemorialLabel), TextColor(f.SpeedPanel));
+      EXPECT_EQ(TextColor(f.MemorialLabel), f.SpeedPanel->palette().color(QPalette::ButtonText));
     }
   }
 };
@@ -169,8 +169,9 @@ TEST_F(MemorialTest, ListWindowAddsDeletesSortsAndStoresOnlyOnClose) {
       w.ADayEdit->setText("31");
       w.AddBitBtn->click();
       EXPECT_EQ(g->rowCount(), 4);
-      EXPECT_EQ(prompter_.shown,
-                std::vector<QString>(2, "お知らせ|入力されているデータが不正です。やり直してください。"));
+      EXPECT_EQ(
+          prompter_.shown,
+          std::vector<QString>(2, "お知らせ|入力されているデータが不正です。やり直してください。"));
 
       // Deleting the selected row, after a question.
       g->selectRow(3);
@@ -192,8 +193,8 @@ TEST_F(MemorialTest, ListWindowAddsDeletesSortsAndStoresOnlyOnClose) {
     Trigger("MemorialListItem");
     EXPECT_TRUE(prompter_.answers.empty());
     // The changes hold for this run either way.
-    const std::string after = "010010=" + J("元旦") + "\r\n011022=" + J("成人") + "\r\n030210=" +
-                              J("春分");
+    const std::string after =
+        "010010=" + J("元旦") + "\r\n011022=" + J("成人") + "\r\n030210=" + J("春分");
     EXPECT_EQ(MemorialOf().days().Stored(), after);
     ExpectShown("春分");
     Stop();
