@@ -248,6 +248,8 @@ const std::vector<MenuItemDef>& MainItems() {
        "テキストのフォントサイズを選ぶ。", false, false, ""},
       {"SetKankyoItem", "ViewMenu", "環境設定(&E)", "", "SetKankyoItemClick",
        "そらくもの環境を設定する。", true, true, ""},
+      {"MemorialListItem", "ViewMenu", "記念日リスト(&M)...", "", "MemorialListItemClick",
+       "記念日の一覧を表示し，記念日を追加・削除する。", false, false, ""},
       {"ImageMenu", "", "画像・リンク( &I ) ", "", "ImageMenuClick",
        "ページに関連づけた画像とリンクファイル。", false, false, ""},
       {"ImageViewMode_Item", "ImageMenu", "画像表示モード(&V)", "", "ImageViewMode_ItemClick",

@@ -7,6 +7,17 @@
 
 namespace sk::shell {
 
+namespace {
+
+void AddHelpButton(QHBoxLayout* row) {
+  auto* h = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"));
+  h->setObjectName(QStringLiteral("HelpBitBtn"));
+  h->setEnabled(false);  // the dialogs have no help pages to open
+  row->addWidget(h);
+}
+
+}  // namespace
+
 QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<void()>& ok) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -19,12 +30,20 @@ QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<voi
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   row->addWidget(okb);
   row->addWidget(cancel);
-  if (help) {
-    auto* h = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"));
-    h->setObjectName(QStringLiteral("HelpBitBtn"));
-    h->setEnabled(false);  // the dialogs have no help pages to open
-    row->addWidget(h);
-  }
+  if (help) AddHelpButton(row);
+  return row;
+}
+
+QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, bool help,
+                            const std::function<void()>& close) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  auto* b = new QPushButton(caption);
+  b->setObjectName(QStringLiteral("CloseBitBtn"));
+  b->setDefault(true);
+  QObject::connect(b, &QPushButton::clicked, dialog, close);
+  row->addWidget(b);
+  if (help) AddHelpButton(row);
   return row;
 }
 

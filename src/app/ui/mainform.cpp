@@ -35,6 +35,7 @@
 #include "app/ui/images_host.h"
 #include "app/ui/keeper_host.h"
 #include "shell/prompter.h"
+#include "browse/ui/memorial_controller.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
 #include "browse/ui/shiori_controller.h"
@@ -105,6 +106,9 @@ TSDIAppForm::TSDIAppForm(shell::Prompter& prompter, QStringList args, QWidget* p
   Shiori = std::make_unique<browse::ShioriController>(*this, session_, *Nav, *TextMemo);
   Nav->SetShiori(*Shiori);
   Selector->SetShiori(*Shiori);
+  Memorial = std::make_unique<browse::MemorialDayController>(
+      *this, browse::MemorialDayController::Widgets{MemorialLabel, Labels[3]});
+  Nav->SetMemorialDays(*Memorial);
   Keeper = std::make_unique<store::PageFileKeeper>(*this, session_, *Nav, *Selector, *Images,
                                                    *TextMemo, MakeKeeperHost(*this));
   session_.OnFolderChanged([this](const QString& dir) { Images->SetPageFileDir(dir); });
@@ -163,9 +167,11 @@ void TSDIAppForm::ConstructRest() {
   search::AddSearchCommands(command_table_, commands_->Search());
   exchange::AddExchangeCommands(command_table_, commands_->Exchange());
   print::AddPrintCommands(command_table_, commands_->Print());
+  browse::AddMemorialCommands(command_table_, *Memorial);
   SetMenuEnabled(false);
   Nav->ResetBookmarkList();
   session_.SetDrawImagesOnMove(true);
+  Memorial->SetMemorialDaysListFromReg();
   // Sticky notes live with the user's data rather than in the folder the program was started from.
   QString fusen = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (!fusen.isEmpty()) QDir().mkpath(fusen + QStringLiteral("/付箋"));

@@ -23,6 +23,7 @@
 #include "app/ui/window_commands.h"
 #include "app/ui/icons.h"
 #include "app/ui/mainform.h"
+#include "browse/ui/memorial_controller.h"
 #include "convert/cp932.h"
 #include "editor/ui/text_area.h"
 #include "editor/ui/text_editor.h"
@@ -223,6 +224,8 @@ void TSDIAppForm::SetCaption() {
 
 void TSDIAppForm::SetCaptionIzonKomoku() {
   ApplyCaptionChanges(FieldDependentCaptions(FieldCaptionsUtf8(), Labels[4]->text().toStdString()));
+  // The date caption gives way to the name of a memorial day.
+  if (Memorial) Memorial->Refresh();
 }
 
 void TSDIAppForm::FileMenuClick() {

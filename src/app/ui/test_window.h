@@ -20,6 +20,7 @@
 
 #include "app/ui/command_controllers.h"
 #include "app/ui/mainform.h"
+#include "browse/ui/memorial_controller.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
 #include "convert/cp932.h"
@@ -200,6 +201,7 @@ class MainFormTest : public ::testing::Test {
   browse::Navigator& NavOf() { return *form_->Nav; }
   browse::PageSelector& SelectorOf() { return *form_->Selector; }
   browse::ShioriController& ShioriOf() { return *form_->Shiori; }
+  browse::MemorialDayController& MemorialOf() { return *form_->Memorial; }
 
   // The page numbers the next-page command passes through from the first page (until it stays).
   std::vector<int> VisitAll() {

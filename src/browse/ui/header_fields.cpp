@@ -263,6 +263,7 @@ void Navigator::ClearPage() {
   shown_title_.clear();
   shown_chosha_.clear();
   shown_date_ = picker_date_ = std::nullopt;
+  SetDateCaption();
   ResetRecNoList();
 }
 

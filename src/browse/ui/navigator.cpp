@@ -10,6 +10,7 @@
 #include "browse/ui/cp932_text.h"
 #include "browse/ui/page_list_form.h"
 #include "browse/ui/page_selector.h"
+#include "browse/ui/memorial_controller.h"
 #include "browse/ui/shiori_controller.h"
 #include "editor/ui/text_area.h"
 #include "editor/ui/text_editor.h"
@@ -70,6 +71,7 @@ void Navigator::ShowHeaderFields() {
   w_.subtitle->setText(Q(shown_chosha_));
   w_.subtitle->setCursorPosition(0);
   w_.date->setText(shown_date_ ? FormatDate(*shown_date_) : QString());
+  SetDateCaption();
 }
 
 void Navigator::ResetLink(bool post) {
@@ -162,7 +164,9 @@ void Navigator::PutSelImageNo() {
   images_.SetRestoreImageNum(p->image_num);
 }
 
-void Navigator::SetDateCaption() {}
+void Navigator::SetDateCaption() {
+  if (memorial_) memorial_->SetDateCaption(picker_date_);
+}
 
 void Navigator::AfterMove(bool focus, bool reset_undo) {
   store::Table& t = session_.table();

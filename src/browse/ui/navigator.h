@@ -37,6 +37,7 @@ class ImageSide;
 
 namespace sk::browse {
 
+class MemorialDayController;
 class PageSelector;
 class ShioriController;
 class TAddPageForm;
@@ -67,6 +68,9 @@ class Navigator {
   void SetTextEditor(editor::TextEditor& editor) { editor_ = &editor; }
   // The bookmarks, told of each page left (made after the navigator).
   void SetShiori(ShioriController& shiori) { shiori_ = &shiori; }
+  // The memorial days, told the date of each page shown and of each date set (made after the
+  // navigator).
+  void SetMemorialDays(MemorialDayController& memorial) { memorial_ = &memorial; }
 
   // ---- Showing and leaving pages ----
   // Writes the edits of the page on show into its record.  False when the write failed; the
@@ -128,7 +132,7 @@ class Navigator {
   void DateTimePickerCloseUp(const store::Date& date);
   // The date the calendar holds for the page on show.
   std::optional<store::Date> PickerDate() const { return picker_date_; }
-  // The memorial-day caption of the date; filled in with the memorial days.
+  // The memorial days are told the date of the page on show (none without a page).
   void SetDateCaption();
 
   // ---- Opening and closing files ----
@@ -176,6 +180,7 @@ class Navigator {
   const Widgets w_;
   editor::TextEditor* editor_ = nullptr;
   ShioriController* shiori_ = nullptr;
+  MemorialDayController* memorial_ = nullptr;
   // The header controls' focus and key handler; the context of the controls' connections, so
   // that none outlives the navigator.
   std::unique_ptr<QObject> events_;

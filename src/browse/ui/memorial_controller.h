@@ -1,0 +1,69 @@
+// The memorial days in the window: the list, loaded from the settings once at start-up; the name
+// of the memorial day of the page on show, in the memorial colour, in the toolbar's label and in
+// place of the date field's caption; the list window.  Made by the main window with the shell
+// services (settings, field captions, messages) and the two labels it writes.  The navigator
+// tells it the date of the page on show (SetDateCaption); nothing else reaches it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "browse/memorial_days.h"
+#include "store/table.h"
+
+class QLabel;
+
+namespace sk::shell {
+class CommandTable;
+class ShellServices;
+}  // namespace sk::shell
+
+namespace sk::browse {
+
+class TMemorialListForm;
+
+class MemorialDayController {
+ public:
+  // The labels the controller writes.
+  struct Widgets {
+    QLabel* memorial_label = nullptr;  // the toolbar's MemorialLabel
+    QLabel* date_caption = nullptr;    // the caption over the date field
+  };
+
+  MemorialDayController(shell::ShellServices& shell, const Widgets& widgets);
+  ~MemorialDayController();
+
+  // The list from the root key's "記念日", or the 13 defaults when it holds none.
+  void SetMemorialDaysListFromReg();
+  // The date of the page on show (nullopt: no page, or a page without a date): both labels show
+  // its memorial day, or the date caption and nothing.
+  void SetDateCaption(const std::optional<store::Date>& date);
+  // Shows the last date again: after the field captions, "DispMemorialDay",
+  // "ColorOfMemorialDay" or the list changed.
+  void Refresh();
+  // The list window; the list changes at once, and reaches the settings when the window closes
+  // with "終了".
+  void MemorialListItemClick();
+
+  const MemorialDays& days() const { return days_; }
+  // The name shown for the page on show (CP932), "" when none.
+  const std::string& shown_name() const { return shown_; }
+  // The list window, made at its first opening.
+  TMemorialListForm* form() const { return form_.get(); }
+
+ private:
+  void WriteMemorialDays();
+
+  shell::ShellServices& shell_;
+  const Widgets w_;
+  MemorialDays days_;
+  std::optional<store::Date> date_;
+  std::string shown_;
+  std::unique_ptr<TMemorialListForm> form_;
+};
+
+// The memorial list command ("MemorialListItemClick").
+void AddMemorialCommands(shell::CommandTable& table, MemorialDayController& memorial);
+
+}  // namespace sk::browse
