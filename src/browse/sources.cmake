@@ -5,6 +5,7 @@ set(BROWSE_CORE_SOURCES
   src/browse/page_history.cpp
   src/browse/view_state.cpp
   src/browse/shiori_list.cpp
+  src/browse/page_view_mode.cpp
 )
 set(BROWSE_UI_SOURCES
   src/browse/ui/navigator.cpp
@@ -19,12 +20,15 @@ set(BROWSE_UI_SOURCES
   src/browse/ui/browse_command_table.cpp
   src/browse/ui/shiori_controller.cpp
   src/browse/ui/shiori_form.cpp
+  src/browse/ui/page_view_mode_form.cpp
+  src/browse/ui/page_view_mode_controller.cpp
 )
 set(BROWSE_CORE_TESTS
   src/browse/page_selection_test.cpp
   src/browse/page_history_test.cpp
   src/browse/view_state_test.cpp
   src/browse/shiori_list_test.cpp
+  src/browse/page_view_mode_test.cpp
 )
 set(BROWSE_UI_TESTS
   src/browse/ui/add_page_form_test.cpp
@@ -32,4 +36,5 @@ set(BROWSE_UI_TESTS
   src/browse/ui/page_list_form_test.cpp
   src/browse/ui/navigator_test.cpp
   src/browse/ui/view_state_test.cpp
+  src/browse/ui/page_view_mode_test.cpp
 )

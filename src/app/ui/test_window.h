@@ -22,6 +22,7 @@
 #include "app/ui/mainform.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
+#include "browse/ui/page_view_mode_controller.h"
 #include "convert/cp932.h"
 #include "editor/ui/text_area.h"
 #include "editor/ui/text_editor.h"
@@ -200,6 +201,7 @@ class MainFormTest : public ::testing::Test {
   browse::Navigator& NavOf() { return *form_->Nav; }
   browse::PageSelector& SelectorOf() { return *form_->Selector; }
   browse::ShioriController& ShioriOf() { return *form_->Shiori; }
+  browse::PageViewModeController& ViewModeOf() { return *form_->ViewMode; }
 
   // The page numbers the next-page command passes through from the first page (until it stays).
   std::vector<int> VisitAll() {
