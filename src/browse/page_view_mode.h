@@ -44,8 +44,8 @@ inline bool HasOwnViewMode(std::string_view key) {
 
 // The global settings the page's mode stands in for.
 struct GlobalViewMode {
-  bool itemize = false;  // "ItemizeMode"
-  int par_indent = 0;    // "ParIndent"
+  bool itemize = false;    // "ItemizeMode"
+  int par_indent = 0;      // "ParIndent"
   bool highlight = false;  // "HighLight"
 };
 
@@ -59,11 +59,11 @@ int ParagraphIndent(const PageViewMode& page, const GlobalViewMode& global);
 
 // What the dialog shows and returns: the radio groups' indexes and the indentation box's text.
 struct ViewModeChoices {
-  int page_range = 0;  // 0 the current page only, 1 every selected page
-  int set_reset = 0;   // 0 set (or change), 1 clear
-  int text_view = 0;   // 0 normal mode, 1 itemize mode
-  std::string indent;  // the indentation box, as typed (ASCII)
-  int highlight = 0;   // 0 on, 1 off
+  int page_range = 0;          // 0 the current page only, 1 every selected page
+  int set_reset = 0;           // 0 set (or change), 1 clear
+  int text_view = 0;           // 0 normal mode, 1 itemize mode
+  std::string indent;          // the indentation box, as typed (ASCII)
+  int highlight = 0;           // 0 on, 1 off
   bool page_has_mode = false;  // the current page had a mode of its own when the dialog opened
 };
 

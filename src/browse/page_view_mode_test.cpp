@@ -51,14 +51,15 @@ TEST(PageViewModeCodeTest, ForeignBytesReadInsideTheRange) {
   EXPECT_EQ(DecodePageViewMode(std::string(1, char(1 + 28))).indent, 4);
   EXPECT_EQ(DecodePageViewMode(std::string(1, char(0x80 | 2 | 21))),
             (PageViewMode{true, false, 3, false}));
-  EXPECT_EQ(DecodePageViewMode(std::string(1, char(1 + 64 + 12))), (PageViewMode{true, true, 0, false}));
+  EXPECT_EQ(DecodePageViewMode(std::string(1, char(1 + 64 + 12))),
+            (PageViewMode{true, true, 0, false}));
   EXPECT_EQ(EncodePageViewMode({true, false, 9, true}), std::string(1, char(1 + 24 + 32)));
   EXPECT_EQ(EncodePageViewMode({true, false, -5, false}), std::string(1, char(1)));
 }
 
 TEST(PageViewModeCodeTest, IndentationTyped) {
   const std::pair<const char*, int> cases[] = {
-      {"3", 3},  {"-2", -2}, {"9", 4},  {"-7", -2}, {"x", 0},   {"", 0},
+      {"3", 3},   {"-2", -2}, {"9", 4},   {"-7", -2}, {"x", 0},   {"", 0},
       {" 2 ", 2}, {"+1", 1},  {"1.5", 0}, {"2x", 0},  {"--1", 0}, {"99999999999999999999", 4}};
   for (const auto& [text, indent] : cases) EXPECT_EQ(IndentFromText(text), indent) << text;
 }

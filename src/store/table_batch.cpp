@@ -50,8 +50,8 @@ Status Table::VisibleRecords(std::vector<uint32_t>* out) {
 }
 
 Status Table::SetFieldInRecords(std::vector<uint32_t> recnos, const std::string& name,
-                                const std::string& value, const Progress& progress,
-                                bool* cancelled, uint32_t batch) {
+                                const std::string& value, const Progress& progress, bool* cancelled,
+                                uint32_t batch) {
   if (cancelled) *cancelled = false;
   Status st = CheckActive();
   if (!st.ok()) return st;
@@ -60,7 +60,8 @@ Status Table::SetFieldInRecords(std::vector<uint32_t> recnos, const std::string&
   if (f < 0) return Status::Error(BaseName(path_) + ": フィールド " + name + " がありません");
   const FieldDef& fd = dbf_.fields()[size_t(f)];
   if (fd.type == 'M')
-    return Status::Error(BaseName(path_) + ": メモフィールド " + name + " は一括で書き換えられません");
+    return Status::Error(BaseName(path_) + ": メモフィールド " + name +
+                         " は一括で書き換えられません");
   std::string bytes;
   st = FieldBytes(fd, value, &bytes);
   if (!st.ok()) return st;

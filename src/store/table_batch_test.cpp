@@ -25,8 +25,8 @@ class TableBatchTest : public test::TempDirTest {
     for (int i = 1; i <= n; ++i) {
       char title[16];
       snprintf(title, sizeof title, "t%03d", n - i);
-      pages.push_back({i % 2 ? "a" : "b", title, "", "20240101", "text " + std::to_string(i), "",
-                       ""});
+      pages.push_back(
+          {i % 2 ? "a" : "b", title, "", "20240101", "text " + std::to_string(i), "", ""});
     }
     const std::string path = Path("pages.dbf");
     test::MakePageFile(path, pages);
@@ -120,7 +120,8 @@ TEST_F(TableBatchTest, CancelStopsBetweenBatchesAndDeletedRecordsStay) {
   EXPECT_EQ(heard, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 10}, {3, 10}, {6, 10}}));
   EXPECT_EQ(t.FieldString("TITLE"), "edited");
   // The deleted record 4 untouched.
-  EXPECT_EQ(Field(t, "KEY"), (std::vector<std::string>{"A", "A", "A", "", "A", "A", "", "", "", ""}));
+  EXPECT_EQ(Field(t, "KEY"),
+            (std::vector<std::string>{"A", "A", "A", "", "A", "A", "", "", "", ""}));
   ASSERT_TRUE(t.Close().ok());
   EXPECT_EQ(CheckTableFiles(path), std::vector<std::string>{});
 }

@@ -63,7 +63,8 @@ void PageViewModeController::SetForSelectedPages(const std::string& key) {
   bool cancelled = false;
   uint32_t done = 0;
   {
-    shell::BusyProgress busy(shell_.DialogParent(), QStringLiteral("ページの表示モードを書き込んでいます"),
+    shell::BusyProgress busy(shell_.DialogParent(),
+                             QStringLiteral("ページの表示モードを書き込んでいます"),
                              QStringLiteral("ページ"));
     const store::Table::Progress report = busy.Callback();
     st = t.SetFieldInRecords(
@@ -76,9 +77,10 @@ void PageViewModeController::SetForSelectedPages(const std::string& key) {
   }
   if (!shell_.Report(st)) return;
   if (cancelled)
-    shell_.ShowHint(QStringLiteral("表示モードの書き込みを取り消しました (%1 / %2 ページは書き込み済み)")
-                        .arg(done)
-                        .arg(pages.size()));
+    shell_.ShowHint(
+        QStringLiteral("表示モードの書き込みを取り消しました (%1 / %2 ページは書き込み済み)")
+            .arg(done)
+            .arg(pages.size()));
 }
 
 void AddPageViewModeCommands(shell::CommandTable& table, PageViewModeController& view_mode) {

@@ -84,8 +84,9 @@ void TPageViewModeForm::FormActivate(const ViewModeChoices& shown) {
   IndentEdit->setText(QString::fromStdString(shown.indent));
   HighLightRadioGroup->SetItemIndex(shown.highlight);
   // Dark red (128) for a page with its own mode, green (32768) for one without.
-  SetorNotLabel->setText(shown.page_has_mode ? QStringLiteral("(現ページは以下のように設定済みです)")
-                                             : QStringLiteral("(現ページは未設定です)"));
+  SetorNotLabel->setText(shown.page_has_mode
+                             ? QStringLiteral("(現ページは以下のように設定済みです)")
+                             : QStringLiteral("(現ページは未設定です)"));
   QPalette pal = SetorNotLabel->palette();
   pal.setColor(QPalette::WindowText, shown.page_has_mode ? QColor(128, 0, 0) : QColor(0, 128, 0));
   SetorNotLabel->setPalette(pal);

@@ -1,6 +1,8 @@
 // A page's own view mode in the window: the dialog setting and clearing it on the page on show,
 // what the indentation box makes of what is typed, the mode items of the menus, and the mode
 // written into every selected page of a large file with progress and a cancel.
+#include "browse/page_view_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +16,6 @@
 
 #include "app/ui/test_window.h"
 #include "browse/page_selection.h"
-#include "browse/page_view_mode.h"
 #include "browse/ui/page_view_mode_controller.h"
 #include "browse/ui/page_view_mode_form.h"
 #include "shell/busy_progress.h"
@@ -85,8 +86,8 @@ TEST_F(PageViewModeTest, SetAndClearOnTheCurrentPage) {
     EXPECT_EQ(f.SetorNotLabel->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(f.PageRangeRadioGroup->ItemIndex(), 0);
     EXPECT_EQ(f.SetResetRadioGroup->ItemIndex(), 0);
-    EXPECT_EQ(f.TextViewRadioGroup->ItemIndex(), 0);  // the global settings: normal mode,
-    EXPECT_EQ(f.IndentEdit->text(), "0");             // no indentation,
+    EXPECT_EQ(f.TextViewRadioGroup->ItemIndex(), 0);   // the global settings: normal mode,
+    EXPECT_EQ(f.IndentEdit->text(), "0");              // no indentation,
     EXPECT_EQ(f.HighLightRadioGroup->ItemIndex(), 0);  // highlighting on
     f.IndentEdit->setText("3");
     f.HighLightRadioGroup->SetItemIndex(1);
@@ -141,8 +142,10 @@ TEST_F(PageViewModeTest, TypedIndentation) {
     bool itemize;
     int code;
   };
-  const Case cases[] = {{"9", false, 1 + 24 + 32}, {"x", false, 1 + 8 + 32},
-                        {"-1", false, 1 + 4 + 32}, {"2", true, 1 + 64 + 32}};
+  const Case cases[] = {{"9", false, 1 + 24 + 32},
+                        {"x", false, 1 + 8 + 32},
+                        {"-1", false, 1 + 4 + 32},
+                        {"2", true, 1 + 64 + 32}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     RunDialog([&](TPageViewModeForm& f) {
