@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
@@ -18,6 +21,8 @@
 #include "browse/page_selection.h"
 #include "browse/ui/page_view_mode_controller.h"
 #include "browse/ui/page_view_mode_form.h"
+#include "search/ui/replace_form.h"
+#include "search/ui/search_controller.h"
 #include "shell/busy_progress.h"
 #include "shell/radio_group.h"
 #include "store/check.h"
@@ -163,6 +168,55 @@ TEST_F(PageViewModeTest, TypedIndentation) {
     EXPECT_EQ(KeyOf(1), std::string(1, char(c.code)));
     EXPECT_EQ(KeyOf(2), "");
   }
+}
+
+// A replace with confirmation switches the menus off while it waits and on again after: the
+// mode items then follow the page the run ended on, with or without its own mode.
+TEST_F(PageViewModeTest, ModeItemsFollowThePageAfterAReplaceRun) {
+  path_ = Path("replace.dbf");
+  store::test::MakePageFile(path_.toStdString(), {{"b", "t1", "", "20240101", "abc", "", ""},
+                                                  {"b", "t2", "", "20240101", "abc", "", ")"}});
+  Start({path_});
+  auto go = [this](int n) {
+    ASSERT_TRUE(NavOf().GotoRecNo(n));
+    NavOf().AfterMove(true, true);
+  };
+  // A run over all pages from page 1, passing its hit by, stopped at page 2's.
+  auto replace_run = [this] {
+    prompter_.dialogs.push_back([](QDialog& d) {
+      auto& r = static_cast<search::TReplaceForm&>(d);
+      r.KensakuEdit->setEditText("abc");
+      r.ChikanEdit->setEditText("x");
+      r.findChild<QRadioButton*>(QLatin1String("AllPageRadioButton"))->setChecked(true);
+      r.KakuninCheckBox->setChecked(true);
+      return true;
+    });
+    prompter_.answers = {true};  // the warning before a run across pages
+    Trigger("ReplaceItem");
+    ASSERT_TRUE(SearchOf().ReplaceWaiting());
+    ASSERT_EQ(Rec(), 1);
+    SearchOf().ReplaceButton(1)->click();  // not this one: on to the next page's
+    ASSERT_TRUE(SearchOf().ReplaceWaiting());
+    ASSERT_EQ(Rec(), 2);
+    SearchOf().ReplaceButton(3)->click();  // stop there
+    ASSERT_FALSE(SearchOf().ReplaceWaiting());
+  };
+  go(1);
+  EXPECT_TRUE(ModeItemsEnabled());
+  replace_run();
+  EXPECT_FALSE(ModeItemsEnabled());  // page 2 has its own mode
+
+  // Now page 1 has a mode of its own and page 2 none.
+  go(2);
+  RunDialog([](TPageViewModeForm& f) {
+    f.SetResetRadioGroup->SetItemIndex(1);
+    return true;
+  });
+  go(1);
+  RunDialog([](TPageViewModeForm&) { return true; });
+  EXPECT_FALSE(ModeItemsEnabled());
+  replace_run();
+  EXPECT_TRUE(ModeItemsEnabled());
 }
 
 // Cancels the progress dialog whose label has `label` once it shows `at` thousandths done.
