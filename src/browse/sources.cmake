@@ -6,6 +6,7 @@ set(BROWSE_CORE_SOURCES
   src/browse/view_state.cpp
   src/browse/shiori_list.cpp
   src/browse/memorial_days.cpp
+  src/browse/page_view_mode.cpp
 )
 set(BROWSE_UI_SOURCES
   src/browse/ui/navigator.cpp
@@ -22,6 +23,8 @@ set(BROWSE_UI_SOURCES
   src/browse/ui/shiori_form.cpp
   src/browse/ui/memorial_controller.cpp
   src/browse/ui/memorial_list_form.cpp
+  src/browse/ui/page_view_mode_form.cpp
+  src/browse/ui/page_view_mode_controller.cpp
 )
 set(BROWSE_CORE_TESTS
   src/browse/page_selection_test.cpp
@@ -29,6 +32,7 @@ set(BROWSE_CORE_TESTS
   src/browse/view_state_test.cpp
   src/browse/shiori_list_test.cpp
   src/browse/memorial_days_test.cpp
+  src/browse/page_view_mode_test.cpp
 )
 set(BROWSE_UI_TESTS
   src/browse/ui/add_page_form_test.cpp
@@ -38,4 +42,5 @@ set(BROWSE_UI_TESTS
   src/browse/ui/view_state_test.cpp
   src/browse/ui/shiori_test.cpp
   src/browse/ui/memorial_test.cpp
+  src/browse/ui/page_view_mode_test.cpp
 )

@@ -251,7 +251,7 @@ Status DbfFile::ReplayJournal(bool* replayed) {
     if (whole) pieces.push_back({off, e.substr(24, n)});
   } else if (read && memcmp(p, "SKJ2", 4) == 0) {
     uint32_t count = Get32(p + 4), total = Get32(p + 8);
-    whole = total >= 24 && total <= e.size() && count <= 4 &&
+    whole = total >= 24 && total <= e.size() && uint64_t(count) * 12 <= total - 24 &&
             Fnv1a(p + 24, total - 24, Fnv1a(p + 4, 12)) == Get64(p + 16);
     for (size_t at = 24, i = 0; whole && i < count; ++i) {
       if (at + 12 > total) {
@@ -280,7 +280,9 @@ Status DbfFile::ReplayJournal(bool* replayed) {
     if (pc.offset == 0 && pc.bytes.size() == 8 && uint8_t(pc.bytes[0]) == version_) continue;
     uint64_t slot = pc.offset >= hdr ? (pc.offset - hdr) / len : 0;
     bool on_slot = pc.offset >= hdr && (pc.offset - hdr) % len == 0 && slot < new_count;
-    bool record = pc.bytes.size() == len;
+    // One record, or a run of whole records that the count holds (a batch write).
+    const uint64_t run = pc.bytes.size() / len;
+    bool record = !pc.bytes.empty() && pc.bytes.size() % len == 0 && slot + run <= new_count;
     bool last_with_mark =
         pc.bytes.size() == len + 1 && slot + 1 == new_count && pc.bytes.back() == '\x1A';
     fits = fits && on_slot && (record || last_with_mark);
@@ -513,6 +515,26 @@ Status DbfFile::WriteRecord(uint32_t recno, const std::string& rec) {
     return Fail("レコード " + std::to_string(recno) + " に書き込めません");
   uint64_t off = uint64_t(hdrlen_) + uint64_t(recno - 1) * uint64_t(reclen_);
   return WriteThroughJournal({{off, rec}});
+}
+
+Status DbfFile::WriteRecords(const std::vector<std::pair<uint32_t, std::string>>& records) {
+  if (read_only_) return Fail("読み取り専用で開かれています");
+  if (records.empty()) return Status::Ok();
+  if (Status st = FinishBulk(); !st.ok()) return st;
+  // Records that follow each other in the file go into one piece.
+  std::vector<Piece> pieces;
+  uint32_t next = 0;  // the record number that would extend the last piece
+  for (const auto& [recno, rec] : records) {
+    if (recno < 1 || recno > count_ || rec.size() != size_t(reclen_))
+      return Fail("レコード " + std::to_string(recno) + " に書き込めません");
+    if (!pieces.empty() && recno == next) {
+      pieces.back().bytes += rec;
+    } else {
+      pieces.push_back({uint64_t(hdrlen_) + uint64_t(recno - 1) * uint64_t(reclen_), rec});
+    }
+    next = recno + 1;
+  }
+  return WriteThroughJournal(pieces);
 }
 
 Status DbfFile::AppendRecord(const std::string& rec, uint32_t* recno) {

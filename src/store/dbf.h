@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/status.h"
@@ -79,6 +80,10 @@ class DbfFile {
   uint64_t bytes_read() const { return file_.bytes_read(); }
   // Overwrites record recno (1..count) through the journal; on disk when this returns.
   Status WriteRecord(uint32_t recno, const std::string& rec);
+  // Overwrites many records (number, record_length bytes) through one journal entry: after a
+  // crash or a power cut all of them are new or all old.  Records in ascending order that follow
+  // each other go to the file (and the entry) as one run.  On disk when this returns.
+  Status WriteRecords(const std::vector<std::pair<uint32_t, std::string>>& records);
   // Finishes a write that a killed process or a power cut left in the journal, syncs the table,
   // then removes the journal.  For writable opens, under the table's lock, before anything is
   // read.  *replayed tells whether bytes were written.  A record count in the header that the
@@ -153,8 +158,9 @@ class DbfFile {
 //   8  u32 length of the entry
 //  16  u64 FNV-1a hash of bytes 4..15 and of the pieces
 //  24  pieces: u64 byte offset in the table, u32 length, the bytes
-// A piece is a record image on its slot (for an append, followed by the end mark) or the first
-// 8 bytes of the header with the new record count.
+// A piece is a record image on its slot (for an append, followed by the end mark), a run of
+// whole records from a slot on (a batch of records written as one change), or the first 8 bytes
+// of the header with the new record count.
 // Entries of the earlier form are still replayed: "SKJ1", u64 offset, u32 length, u64 hash of
 // bytes 4..15 and the image, the record image.
 std::string JournalPath(const std::string& table_path);

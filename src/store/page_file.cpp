@@ -138,27 +138,4 @@ Status BatchCopy(Table& source, const std::string& dest, BatchMode mode, int* co
   return st.ok() ? closed : st;
 }
 
-ViewMode DecodeKey(const std::string& key) {
-  ViewMode m;
-  if (key.empty()) return m;
-  unsigned c = static_cast<unsigned char>(key[0]);
-  m.set = c & 1;
-  if (!m.set) return m;
-  m.itemize = c & 64;
-  m.indent = int((c >> 2) & 7) - 2;
-  m.highlight = c & 32;
-  return m;
-}
-
-std::string EncodeKey(const ViewMode& mode) {
-  if (!mode.set) return "";
-  unsigned c = 1;
-  if (mode.itemize)
-    c += 64;
-  else
-    c += unsigned(std::clamp(mode.indent, -2, 4) + 2) * 4;
-  if (mode.highlight) c += 32;
-  return std::string(1, char(c));
-}
-
 }  // namespace sk::store

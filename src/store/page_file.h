@@ -1,7 +1,8 @@
 // The page file: a table of pages with the ten tags that give its display orders.
 //
 // Page record: BUNRUI C20 (category), TITLE C50, SUBTITLE C50, DATE D8, TEXT M10 (the page text,
-// CR LF line ends), IMAGEFILE M10 (the image list), KEY C1 (the page's own view mode).
+// CR LF line ends), IMAGEFILE M10 (the image list), KEY C1 (the page's own view mode,
+// browse/page_view_mode.h).
 #pragma once
 
 #include <string>
@@ -38,15 +39,5 @@ Status BatchCopy(Table& source, const std::string& dest, BatchMode mode, int* co
 // The destination's index stays current; its cursor is left on the last record appended.
 Status BatchAppend(Table& source, Table& dest, int* copied = nullptr,
                    const Table::Progress& progress = {}, bool* cancelled = nullptr);
-
-// The view-mode byte of a page: set bit, itemize bit, indent field, highlight bit.
-struct ViewMode {
-  bool set = false;
-  bool itemize = false;
-  int indent = 0;  // -2..5
-  bool highlight = false;
-};
-ViewMode DecodeKey(const std::string& key);
-std::string EncodeKey(const ViewMode& mode);  // "" when not set
 
 }  // namespace sk::store

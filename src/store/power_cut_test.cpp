@@ -305,6 +305,97 @@ TEST_F(PowerCutTest, ConfirmedPagesSurviveEveryCut) {
   }
 }
 
+// One field set in many pages, a batch of records at a time, through power cuts (and now and
+// then a second cut while the next open sets things right): every batch is wholly new or wholly
+// as it was, the batches that are new are the first ones, and nothing else of any page changed.
+TEST_F(PowerCutTest, BatchWriteLeavesEveryBatchWholeOldOrNew) {
+  constexpr int kPages = 40, kCuts = 150;
+  constexpr uint32_t kBatch = 6;
+  const std::string base = Path("base"), work = Path("work"), path = work + "/pages.dbf";
+  std::filesystem::create_directories(base);
+  std::vector<test::Page> pages;
+  std::vector<uint32_t> chosen;  // every page but each seventh
+  for (int i = 1; i <= kPages; ++i) {
+    pages.push_back({"b", "title " + std::to_string(i), "", "20240101",
+                     "text " + std::to_string(i) + std::string(size_t(i * 37), 'x'), "",
+                     i % 5 == 0 ? ")" : ""});
+    if (i % 7 != 0) chosen.push_back(uint32_t(i));
+  }
+  test::MakePageFile(base + "/pages.dbf", pages);
+  const char* env = getenv("SK_POWER_CUT_SEED");
+  const uint32_t seed = env ? uint32_t(strtoul(env, nullptr, 10)) : 20251212u;
+  uint64_t calls_per_run = 0;
+  int lost = 0, partial = 0;
+  for (int run = 0; run <= kCuts; ++run) {
+    const uint32_t run_seed = seed ^ (uint32_t(run) * 2654435761u);
+    SCOPED_TRACE("run " + std::to_string(run) + ", seed " + std::to_string(seed));
+    std::filesystem::remove_all(work);
+    std::filesystem::copy(base, work);
+    std::mt19937 r(run_seed);
+    test::PowerCutLayer layer(work, run_seed);
+    if (run > 0) layer.CutAt(r() % (calls_per_run + 1));
+    SetFileLayer(&layer);
+    {
+      Table t;
+      Status st = t.Open(path, PageFileOptions());
+      if (st.ok()) st = t.SetFieldInRecords(chosen, "KEY", "A", {}, nullptr, kBatch);
+      Status closed = t.Close();
+      if (!layer.power_lost()) {
+        ASSERT_TRUE(st.ok()) << st.message();
+        ASSERT_TRUE(closed.ok()) << closed.message();
+      }
+    }
+    if (run == 0) calls_per_run = layer.calls();
+    lost += layer.power_lost();
+    layer.Cut();
+    test::PowerCutLayer again(work, run_seed + 1);
+    if (r() % 4 == 0) {
+      again.CutAt(r() % 40);
+      SetFileLayer(&again);
+      Table t;
+      (void)t.Open(path, PageFileOptions());
+      t.Close();
+      again.Cut();
+    }
+    SetFileLayer(nullptr);
+
+    Table t;
+    Status st = t.Open(path, PageFileOptions());
+    ASSERT_TRUE(st.ok()) << st.message();
+    t.TakeNotices();
+    ASSERT_EQ(t.RecordCount(), uint32_t(kPages));
+    std::vector<bool> batch_new;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      ASSERT_TRUE(t.GotoBookmark(chosen[i]).ok());
+      test::Page found = test::ReadPage(t);
+      test::Page old = pages[chosen[i] - 1];
+      const bool is_new = found.key == "A";
+      if (is_new) old.key = "A";
+      ASSERT_EQ(found, old) << "page " << chosen[i];
+      if (i % kBatch == 0) {
+        batch_new.push_back(is_new);
+      } else {
+        ASSERT_EQ(is_new, batch_new.back()) << "page " << chosen[i] << " against its batch";
+      }
+    }
+    for (size_t b = 1; b < batch_new.size(); ++b)
+      ASSERT_TRUE(batch_new[b - 1] || !batch_new[b]) << "batch " << b << " new before " << b - 1;
+    partial += batch_new.front() && !batch_new.back();
+    for (uint32_t p = 7; p <= uint32_t(kPages); p += 7) {
+      ASSERT_TRUE(t.GotoBookmark(p).ok());
+      ASSERT_EQ(test::ReadPage(t), pages[p - 1]) << "page " << p << ", not chosen";
+    }
+    ASSERT_TRUE(t.Close().ok());
+    std::vector<std::string> faults = CheckTableFiles(path);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+  }
+  // Most cuts fell in the middle of the work, and some between two batches.
+  EXPECT_GT(lost, kCuts / 2);
+  EXPECT_GT(partial, 0);
+  std::cout << "batch write: " << kCuts << " cuts (" << lost << " during the work, " << partial
+            << " between batches), " << calls_per_run << " file calls per run\n";
+}
+
 // The system's calls, with one write of the table cut short on demand: half its bytes reach the
 // file, then the call fails as a failing disk would.
 class TornWriteLayer final : public SystemFileLayer {

@@ -144,7 +144,8 @@ TEST_F(TableProperty, RandomOperationsMatchModel) {
   auto random_page = [&]() {
     Page p{pick(bunrui), pick(titles), pick(subs), chance(40) ? "" : pick(dates),
            memo(),       memo(),       ""};
-    if (chance(30)) p.key = EncodeKey({true, chance(50), int(rng() % 7) - 2, chance(50)});
+    // A view-mode byte: the "set" bit and random mode bits.
+    if (chance(30)) p.key = std::string(1, char(1 | ((rng() % 32) << 2)));
     return p;
   };
   auto stored = [](Page p) {

@@ -919,24 +919,31 @@ Status Table::SetFieldString(const std::string& name, const std::string& value) 
   int f = dbf_.FieldIndex(name);
   if (f < 0) return Status::Error(BaseName(path_) + ": フィールド " + name + " がありません");
   const FieldDef& fd = dbf_.fields()[size_t(f)];
-  modified_ = true;
   if (fd.type == 'M') {
+    modified_ = true;
     Memo& m = memos_[f];
     m.loaded = m.dirty = true;
     m.value = value;
     return Status::Ok();
   }
   std::string v;
+  st = FieldBytes(fd, value, &v);
+  if (!st.ok()) return st;
+  modified_ = true;
+  memcpy(buf_.data() + 1 + fd.offset, v.data(), size_t(fd.width));
+  return Status::Ok();
+}
+
+Status Table::FieldBytes(const FieldDef& fd, const std::string& value, std::string* out) const {
   if (fd.type == 'D') {
     int y, m, d;
     if (!value.empty() && (value.size() != 8 || !ParseDate8(value.data(), &y, &m, &d)))
       return Status::Error(BaseName(path_) + ": 日付 \"" + value + "\" が不正です");
-    v = value;
+    *out = value;
   } else {
-    v = value.substr(0, sjis::CutLength(value, size_t(fd.width)));
+    *out = value.substr(0, sjis::CutLength(value, size_t(fd.width)));
   }
-  v.resize(size_t(fd.width), ' ');
-  memcpy(buf_.data() + 1 + fd.offset, v.data(), size_t(fd.width));
+  out->resize(size_t(fd.width), ' ');
   return Status::Ok();
 }
 

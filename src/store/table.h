@@ -145,6 +145,23 @@ class Table {
   void Cancel();
   bool Modified() const { return modified_; }
 
+  // ---- Many records at once (table_batch.cpp) ----
+  // The live records the cursor may stop on (the filter's, when it is on), in physical order,
+  // without moving the cursor.  Uses the marks when there are some.
+  Status VisibleRecords(std::vector<uint32_t>* out);
+  // Sets the C or D field `name` to `value` (as SetFieldString would) in each record of `recnos`
+  // (live records, physical numbers), writing `batch` records at a time: each batch is one
+  // journal entry, so that after a crash or a power cut every record of a batch is changed or
+  // none is, and the batches are written in ascending record order.  The tags keyed on the field
+  // and the filter's marks follow each batch.  A pending edit is written first; the cursor stays
+  // on its record (read again).  `progress` hears (done, total) before each batch and at the
+  // end; when it returns false the work stops between two batches and *cancelled is set (the
+  // batches written stay; the status is Ok).
+  static constexpr uint32_t kBatchRecords = 2000;
+  Status SetFieldInRecords(std::vector<uint32_t> recnos, const std::string& name,
+                           const std::string& value, const Progress& progress = {},
+                           bool* cancelled = nullptr, uint32_t batch = kBatchRecords);
+
   // Fields by name.  Strings are CP932 bytes; C fields lose trailing spaces; a date field reads
   // as "YYYYMMDD" or "" when blank.
   Status ReadField(const std::string& name, std::string* out) const;
@@ -238,6 +255,8 @@ class Table {
   Status MoveToNeighbour();
   std::string BlankRecord() const;
   Status WriteMemosInto(std::string* rec);
+  // The bytes of a C or D field as SetFieldString stores them (width wide).
+  Status FieldBytes(const FieldDef& fd, const std::string& value, std::string* out) const;
   // In bulk: what the pass appended, on disk and counted.
   Status FinishBulk();
 

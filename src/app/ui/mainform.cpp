@@ -27,6 +27,7 @@
 #include "app/ui/command_controllers.h"
 #include "app/ui/window_commands.h"
 #include "browse/ui/browse_command_table.h"
+#include "browse/ui/page_view_mode_controller.h"
 #include "exchange/ui/exchange_command_table.h"
 #include "print/ui/print_command_table.h"
 #include "print/ui/print_render.h"
@@ -111,6 +112,7 @@ TSDIAppForm::TSDIAppForm(shell::Prompter& prompter, QStringList args, QWidget* p
   Nav->SetMemorialDays(*Memorial);
   Keeper = std::make_unique<store::PageFileKeeper>(*this, session_, *Nav, *Selector, *Images,
                                                    *TextMemo, MakeKeeperHost(*this));
+  ViewMode = std::make_unique<browse::PageViewModeController>(*this, session_, *Nav);
   session_.OnFolderChanged([this](const QString& dir) { Images->SetPageFileDir(dir); });
   FormCreate();
   ConstructRest();
@@ -163,6 +165,7 @@ void TSDIAppForm::ConstructRest() {
   AddEditCommands(command_table_, *this, commands_->Editor(), *Nav);
   AddConvertCommands(command_table_, *this, commands_->Editor());
   browse::AddBrowseCommands(command_table_, *Nav, *Selector, *Shiori);
+  browse::AddPageViewModeCommands(command_table_, *ViewMode);
   images::AddImageCommands(command_table_, *Images);
   search::AddSearchCommands(command_table_, commands_->Search());
   exchange::AddExchangeCommands(command_table_, commands_->Exchange());

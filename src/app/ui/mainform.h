@@ -55,6 +55,7 @@ class MemorialDayController;
 class Navigator;
 class PageSelector;
 class ShioriController;
+class PageViewModeController;
 }  // namespace sk::browse
 
 namespace sk::bench {
@@ -233,6 +234,7 @@ class TSDIAppForm : public QMainWindow, public shell::ShellServices {
   std::unique_ptr<browse::ShioriController> Shiori;
   std::unique_ptr<browse::MemorialDayController> Memorial;  // MemorialLabel, Labels[3]
   std::unique_ptr<store::PageFileKeeper> Keeper;
+  std::unique_ptr<browse::PageViewModeController> ViewMode;  // a page's own view mode
   // The controllers only the window's commands reach (the editor, the searches, the exchange).
   std::unique_ptr<CommandControllers> commands_;
   // Every command of the menus, popups and toolbar by handler name.

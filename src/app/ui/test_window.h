@@ -23,6 +23,7 @@
 #include "browse/ui/memorial_controller.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
+#include "browse/ui/page_view_mode_controller.h"
 #include "convert/cp932.h"
 #include "editor/ui/text_area.h"
 #include "editor/ui/text_editor.h"
@@ -202,6 +203,7 @@ class MainFormTest : public ::testing::Test {
   browse::PageSelector& SelectorOf() { return *form_->Selector; }
   browse::ShioriController& ShioriOf() { return *form_->Shiori; }
   browse::MemorialDayController& MemorialOf() { return *form_->Memorial; }
+  browse::PageViewModeController& ViewModeOf() { return *form_->ViewMode; }
 
   // The page numbers the next-page command passes through from the first page (until it stays).
   std::vector<int> VisitAll() {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include "browse/page_view_mode.h"
 #include "browse/ui/add_page_form.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_list_form.h"
@@ -18,8 +19,7 @@ void Navigator::RecordAppendItemClick() {
   store::Table& t = session_.table();
   if (!t.is_open()) return;
   if (!add_page_form_) add_page_form_ = std::make_unique<TAddPageForm>(shell_.DialogParent());
-  std::string key = t.IsEmpty() ? std::string() : t.FieldString("KEY");
-  bool own_view_mode = !key.empty() && (static_cast<unsigned char>(key[0]) & 1);
+  const bool own_view_mode = !t.IsEmpty() && HasOwnViewMode(t.FieldString("KEY"));
   add_page_form_->FormActivate(shell_.conf().AddPageMode, shell_.FieldCaptionsUtf8(),
                                own_view_mode);
   if (!shell_.prompter().RunDialog(*add_page_form_)) return;

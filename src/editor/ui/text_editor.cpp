@@ -66,13 +66,15 @@ TextEditor::~TextEditor() { area_.SetHooks(nullptr); }
 
 // ---- modes ----------------------------------------------------------------------------------
 
-bool TextEditor::InHighLightMode() const {
-  return page_mode_.set ? page_mode_.highlight : conf_.HighLight != 0;
+browse::GlobalViewMode TextEditor::GlobalMode() const {
+  return {conf_.ItemizeMode, conf_.ParIndent, conf_.HighLight != 0};
 }
 
-bool TextEditor::InItemizeMode() const {
-  return page_mode_.set ? page_mode_.itemize : conf_.ItemizeMode;
+bool TextEditor::InHighLightMode() const {
+  return browse::InHighLightMode(page_mode_, GlobalMode());
 }
+
+bool TextEditor::InItemizeMode() const { return browse::InItemizeMode(page_mode_, GlobalMode()); }
 
 void TextEditor::SetHLTopChars(bool rehighlight) {
   highlighter_->SetSwitches(InHighLightMode(), conf_.URLMail, rehighlight);
@@ -140,14 +142,14 @@ void TextEditor::LayOut(std::string_view text) {
     return;
   }
   // Normal mode: the first line of every paragraph indented by the indent (+1 point).
-  const int n = page_mode_.set ? page_mode_.indent : conf_.ParIndent;
+  const int n = browse::ParagraphIndent(page_mode_, GlobalMode());
   const int c = NormalIndentPoints(n, layout_.TenCharWidth, area_.logicalDpiX());
   const QTextBlockFormat base = c < 0 ? ParagraphFormat(0, 0) : ParagraphFormat(c + 1, -(c + 1));
   area_.SetText(text, [&](const QString&) { return base; });
 }
 
 void TextEditor::ShowPageText(std::string_view text, std::string_view key_field, bool reset_undo) {
-  page_mode_ = store::DecodeKey(std::string(key_field));
+  page_mode_ = browse::DecodePageViewMode(key_field);
   host_->SetModeItemsEnabled(!page_mode_.set);
   if (reset_undo) ResetUndoBuf();
   LayOut(text);

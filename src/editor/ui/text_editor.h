@@ -22,8 +22,8 @@
 #include "editor/text_layout.h"
 #include "editor/ui/text_area.h"
 #include "editor/undo_list.h"
+#include "browse/page_view_mode.h"
 #include "settings/main_settings.h"
-#include "store/page_file.h"
 
 class QTimer;
 class QUrl;
@@ -143,6 +143,8 @@ class TextEditor : public QObject, public TextAreaHooks {
   void LeftClick() override;
 
  private:
+  // The global settings the page's own mode stands in for.
+  browse::GlobalViewMode GlobalMode() const;
   // Replaces the bytes [pos, pos + len) by text (CP932) as the editor's own edit.
   void Replace(int pos, int len, std::string_view text);
   // Pastes page text over the selection (one undo record, insert mode forced) and places the
@@ -187,7 +189,7 @@ class TextEditor : public QObject, public TextAreaHooks {
   std::unique_ptr<TextHighlighter> highlighter_;
   UndoList undo_;
   TextLayoutValues layout_;
-  store::ViewMode page_mode_;
+  browse::PageViewMode page_mode_;
   bool pasting_ = false;
   // Input method composition.
   bool in_composition_ = false;

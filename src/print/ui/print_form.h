@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QGroupBox>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "print/print_settings.h"
+#include "shell/radio_group.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -34,22 +34,6 @@ class Prompter;
 }
 
 namespace sk::print {
-
-// A framed group of radio buttons, one of them chosen (`ItemIndex`).
-class RadioGroup : public QGroupBox {
- public:
-  RadioGroup(const char* name, const QString& caption, const QStringList& items);
-  int ItemIndex() const;
-  void SetItemIndex(int index);  // an index outside the items chooses none
-  // New captions for the buttons; the chosen index stays.
-  void SetItems(const QStringList& items);
-  QRadioButton* Button(int index) const { return buttons_[size_t(index)]; }
-  QButtonGroup* Group() const { return group_; }
-
- private:
-  QButtonGroup* group_;
-  std::vector<QRadioButton*> buttons_;
-};
 
 class TPrintForm : public QDialog {
   Q_OBJECT
@@ -89,9 +73,9 @@ class TPrintForm : public QDialog {
   void done(int r) override;
 
   QComboBox* YoshiComboBox = nullptr;
-  RadioGroup* MojiHokoRadioGroup = nullptr;
-  RadioGroup* FukuroRadioGroup = nullptr;
-  RadioGroup* DangumiRadioGroup = nullptr;
+  shell::RadioGroup* MojiHokoRadioGroup = nullptr;
+  shell::RadioGroup* FukuroRadioGroup = nullptr;
+  shell::RadioGroup* DangumiRadioGroup = nullptr;
   QLineEdit* LeftMarginEdit = nullptr;
   QLineEdit* RightMarginEdit = nullptr;
   QLineEdit* TopMarginEdit = nullptr;
@@ -105,14 +89,14 @@ class TPrintForm : public QDialog {
   QLineEdit* GyokanEdit = nullptr;
   QLineEdit* PageKanEdit = nullptr;
   QLineEdit* ParIndentEdit = nullptr;
-  RadioGroup* ImagePosRadioGroup = nullptr;
+  shell::RadioGroup* ImagePosRadioGroup = nullptr;
   QLineEdit* ImageWidthEdit = nullptr;
   QLabel* ImageWidthLabel = nullptr;
   QLabel* ImageWidthMmLabel = nullptr;
   QCheckBox* ToLargeCheckBox = nullptr;
   QCheckBox* CommaHenkanCheckBox = nullptr;
   QCheckBox* NumHenkanCheckBox = nullptr;
-  RadioGroup* PageNumRadioGroup = nullptr;
+  shell::RadioGroup* PageNumRadioGroup = nullptr;
   QRadioButton* AllPageRadioButton = nullptr;
   QRadioButton* NowPageRadioButton = nullptr;
   QLineEdit* PageCountEdit = nullptr;
