@@ -78,6 +78,23 @@ class PowerCutTest : public test::TempDirTest {
     return s;
   }
 
+  // The power goes (what was not synced is dropped or torn); now and then it goes again while
+  // the next open sets things right.  The system's calls are back afterwards.
+  static void CutAndMaybeAgain(test::PowerCutLayer& layer, const std::string& work,
+                               const std::string& path, uint32_t run_seed, std::mt19937& r) {
+    layer.Cut();
+    test::PowerCutLayer again(work, run_seed + 1);
+    if (r() % 4 == 0) {
+      again.CutAt(r() % 40);
+      SetFileLayer(&again);
+      Table t;
+      (void)t.Open(path, PageFileOptions());
+      t.Close();
+      again.Cut();
+    }
+    SetFileLayer(nullptr);
+  }
+
   static Status Write(Table& t, const PageState& p) {
     Status st = t.SetFieldString("TITLE", p.title);
     if (st.ok()) st = t.SetFieldString("TEXT", p.text);
@@ -265,18 +282,7 @@ class PowerCutTest : public test::TempDirTest {
       }
       if (run == 0) calls_per_run = layer.calls();
       lost += layer.power_lost();
-      layer.Cut();
-      // Now and then the power goes again while the next open sets things right.
-      test::PowerCutLayer again(work, run_seed + 1);
-      if (r() % 4 == 0) {
-        again.CutAt(r() % 40);
-        SetFileLayer(&again);
-        Table t;
-        (void)t.Open(path, PageFileOptions());
-        t.Close();
-        again.Cut();
-      }
-      SetFileLayer(nullptr);
+      CutAndMaybeAgain(layer, work, path, run_seed, r);
       ASSERT_NO_FATAL_FAILURE(Verify(path, model, pending));
     }
     // Most runs must have lost the power in the middle of their work (the number of calls a
@@ -347,17 +353,7 @@ TEST_F(PowerCutTest, BatchWriteLeavesEveryBatchWholeOldOrNew) {
     }
     if (run == 0) calls_per_run = layer.calls();
     lost += layer.power_lost();
-    layer.Cut();
-    test::PowerCutLayer again(work, run_seed + 1);
-    if (r() % 4 == 0) {
-      again.CutAt(r() % 40);
-      SetFileLayer(&again);
-      Table t;
-      (void)t.Open(path, PageFileOptions());
-      t.Close();
-      again.Cut();
-    }
-    SetFileLayer(nullptr);
+    CutAndMaybeAgain(layer, work, path, run_seed, r);
 
     Table t;
     Status st = t.Open(path, PageFileOptions());

@@ -240,6 +240,9 @@ class Table {
   // A written record's bit, with the sorted list of a sparse selection kept in step (its entry
   // taken out, and put back at its key's place when marked) rather than read again.
   void MarkWritten(uint32_t recno, bool on, const std::string& rec);
+  // The records from r on that lie together in the read cache (*run of them from *rec), or
+  // record r alone when it straddles two chunks (r from 1 to the record count).
+  Status ForwardRun(uint32_t r, const char** rec, uint32_t* run);
   // After a write of the current record: its bit from the filter.
   void RemarkCurrent();
   void DropMarks();

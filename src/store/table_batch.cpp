@@ -28,15 +28,8 @@ Status Table::VisibleRecords(std::vector<uint32_t>* out) {
   for (uint32_t r = 1; r <= n && st.ok();) {
     const char* rec = nullptr;
     uint32_t run = 0;
-    st = dbf_.ViewRun(r, true, &rec, &run);
+    st = ForwardRun(r, &rec, &run);
     if (!st.ok()) break;
-    if (run == 0) {  // a record across two chunks
-      std::string_view v;
-      st = dbf_.ViewRecord(r, &v, &spill_);
-      if (!st.ok()) break;
-      rec = v.data();
-      run = 1;
-    }
     for (uint32_t i = 0; i < run; ++i, ++r, rec += len) {
       cur_ = r;
       loaded_ = false;

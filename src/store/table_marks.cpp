@@ -34,15 +34,8 @@ Status Table::MarkFiltered(const Progress& progress, bool* cancelled) {
     }
     const char* rec = nullptr;
     uint32_t run = 0;
-    st = dbf_.ViewRun(r, true, &rec, &run);
+    st = ForwardRun(r, &rec, &run);
     if (!st.ok()) break;
-    if (run == 0) {  // a record across two chunks
-      std::string_view v;
-      st = dbf_.ViewRecord(r, &v, &spill_);
-      if (!st.ok()) break;
-      rec = v.data();
-      run = 1;
-    }
     run = std::min(run, kProgressStep - (r - 1) % kProgressStep);
     for (uint32_t i = 0; i < run; ++i, ++r, rec += len) {
       cur_ = r;
@@ -217,6 +210,18 @@ void Table::SparseEdge(bool last, bool* found) {
   cur_ = last ? sparse_.back().second : sparse_.front().second;
   loaded_ = false;
   memos_.clear();
+}
+
+Status Table::ForwardRun(uint32_t r, const char** rec, uint32_t* run) {
+  Status st = dbf_.ViewRun(r, true, rec, run);
+  if (!st.ok() || *run != 0) return st;
+  // A record across two chunks: read on its own.
+  std::string_view v;
+  st = dbf_.ViewRecord(r, &v, &spill_);
+  if (!st.ok()) return st;
+  *rec = v.data();
+  *run = 1;
+  return Status::Ok();
 }
 
 }  // namespace sk::store
