@@ -5,6 +5,7 @@
 
 #include "app/ui/mainform.h"
 #include "browse/ui/navigator.h"
+#include "browse/ui/page_view_mode_controller.h"
 #include "editor/ui/text_editor.h"
 #include "exchange/ui/exchange_controller.h"
 #include "images/ui/image_side.h"
@@ -55,7 +56,8 @@ CommandControllers::CommandControllers(TSDIAppForm& form)
       exchange_(std::make_unique<exchange::ExchangeController>(
           form, form.session(), *form.TextMemo, *editor_, *form.Nav, *form.Selector, *form.Images)),
       print_(std::make_unique<print::PrintController>(form, form.session(), *form.Nav, *form.Selector,
-                                                     *form.Shiori, form.Images->SearchPath())) {
+                                                     form.Nav->Shiori(), form.Images->SearchPath())),
+      view_mode_(std::make_unique<browse::PageViewModeController>(form, form.session(), *form.Nav)) {
   form.Nav->SetTextEditor(*editor_);
 }
 

@@ -1,5 +1,5 @@
 // The controllers that only the window's commands reach: the text area's editor, the searches and
-// the replace, the exports and imports, the print settings.  The window keeps them together
+// the replace, the exports and imports, the print settings, a page's own view mode.  The window keeps them together
 // behind one pointer; their commands are in the window's command table.
 #pragma once
 
@@ -17,6 +17,9 @@ class ExchangeController;
 }
 namespace sk::print {
 class PrintController;
+}
+namespace sk::browse {
+class PageViewModeController;
 }
 
 namespace sk::app {
@@ -36,6 +39,7 @@ class CommandControllers {
   search::SearchController& Search() { return *search_; }
   exchange::ExchangeController& Exchange() { return *exchange_; }
   print::PrintController& Print() { return *print_; }
+  browse::PageViewModeController& ViewMode() { return *view_mode_; }
 
  private:
   TSDIAppForm& f_;
@@ -43,6 +47,7 @@ class CommandControllers {
   std::unique_ptr<search::SearchController> search_;
   std::unique_ptr<exchange::ExchangeController> exchange_;
   std::unique_ptr<print::PrintController> print_;
+  std::unique_ptr<browse::PageViewModeController> view_mode_;
 };
 
 }  // namespace sk::app

@@ -36,7 +36,6 @@
 #include "app/ui/images_host.h"
 #include "app/ui/keeper_host.h"
 #include "shell/prompter.h"
-#include "browse/ui/memorial_controller.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
 #include "browse/ui/shiori_controller.h"
@@ -102,17 +101,10 @@ TSDIAppForm::TSDIAppForm(shell::Prompter& prompter, QStringList args, QWidget* p
       *this, session_, *Selector, *Images,
       browse::Navigator::Widgets{BunruiComboBox, TitleEdit, ChoshaEdit, DateEdit, DateTimePicker,
                                  RecNoLabel, TextMemo, ImageFileNameEdit, Image1Panel,
-                                 Image2Panel});
+                                 Image2Panel, MemorialLabel, Labels[3]});
   Selector->SetNavigator(*Nav);
-  Shiori = std::make_unique<browse::ShioriController>(*this, session_, *Nav, *TextMemo);
-  Nav->SetShiori(*Shiori);
-  Selector->SetShiori(*Shiori);
-  Memorial = std::make_unique<browse::MemorialDayController>(
-      *this, browse::MemorialDayController::Widgets{MemorialLabel, Labels[3]});
-  Nav->SetMemorialDays(*Memorial);
   Keeper = std::make_unique<store::PageFileKeeper>(*this, session_, *Nav, *Selector, *Images,
                                                    *TextMemo, MakeKeeperHost(*this));
-  ViewMode = std::make_unique<browse::PageViewModeController>(*this, session_, *Nav);
   session_.OnFolderChanged([this](const QString& dir) { Images->SetPageFileDir(dir); });
   FormCreate();
   ConstructRest();
@@ -164,17 +156,15 @@ void TSDIAppForm::ConstructRest() {
   AddFileCommands(command_table_, *this);
   AddEditCommands(command_table_, *this, commands_->Editor(), *Nav);
   AddConvertCommands(command_table_, *this, commands_->Editor());
-  browse::AddBrowseCommands(command_table_, *Nav, *Selector, *Shiori);
-  browse::AddPageViewModeCommands(command_table_, *ViewMode);
+  browse::AddBrowseCommands(command_table_, *Nav, *Selector);
+  browse::AddPageViewModeCommands(command_table_, commands_->ViewMode());
   images::AddImageCommands(command_table_, *Images);
   search::AddSearchCommands(command_table_, commands_->Search());
   exchange::AddExchangeCommands(command_table_, commands_->Exchange());
   print::AddPrintCommands(command_table_, commands_->Print());
-  browse::AddMemorialCommands(command_table_, *Memorial);
   SetMenuEnabled(false);
   Nav->ResetBookmarkList();
   session_.SetDrawImagesOnMove(true);
-  Memorial->SetMemorialDaysListFromReg();
   // Sticky notes live with the user's data rather than in the folder the program was started from.
   QString fusen = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (!fusen.isEmpty()) QDir().mkpath(fusen + QStringLiteral("/付箋"));
@@ -272,7 +262,7 @@ void TSDIAppForm::FormClose() {
   if (closed_) return;
   closed_ = true;
   Nav->ResetBookmarkList();
-  Shiori->WriteLastList();
+  Nav->Shiori().WriteLastList();
   if (FileIsOpen()) ClosePageFile();
   WriteSettings();
 }

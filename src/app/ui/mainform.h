@@ -51,11 +51,8 @@ namespace sk::images {
 class ImageSide;
 }
 namespace sk::browse {
-class MemorialDayController;
 class Navigator;
 class PageSelector;
-class ShioriController;
-class PageViewModeController;
 }  // namespace sk::browse
 
 namespace sk::bench {
@@ -151,7 +148,7 @@ class TSDIAppForm : public QMainWindow, public shell::ShellServices {
   // ones it drives when it is made (mainform.cpp, command_controllers.cpp, images_host.cpp); the
   // widget tests find them here.
   QToolBar* SpeedPanel = nullptr;  // the toolbar (window; the search adds the replace buttons)
-  QLabel* MemorialLabel = nullptr;  // the memorial-day caption (memorial days)
+  QLabel* MemorialLabel = nullptr;  // the memorial-day name (navigator's memorial days)
   QLabel* RecNoLabel = nullptr;     // the page number (navigator)
 
   QSplitter* Panel1 = nullptr;  // header row; its four handles are the header splitters
@@ -231,10 +228,7 @@ class TSDIAppForm : public QMainWindow, public shell::ShellServices {
   std::unique_ptr<images::ImageSide> Images;
   std::unique_ptr<browse::PageSelector> Selector;
   std::unique_ptr<browse::Navigator> Nav;
-  std::unique_ptr<browse::ShioriController> Shiori;
-  std::unique_ptr<browse::MemorialDayController> Memorial;  // MemorialLabel, Labels[3]
   std::unique_ptr<store::PageFileKeeper> Keeper;
-  std::unique_ptr<browse::PageViewModeController> ViewMode;  // a page's own view mode
   // The controllers only the window's commands reach (the editor, the searches, the exchange).
   std::unique_ptr<CommandControllers> commands_;
   // Every command of the menus, popups and toolbar by handler name.

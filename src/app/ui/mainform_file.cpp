@@ -58,7 +58,7 @@ void TSDIAppForm::ShowOpenedFile() {
   Nav->SetBunrui(true);
   Nav->SetViewConditionBeforeOpen();
   AfterFileShown();
-  Shiori->GetShiori();
+  Nav->Shiori().GetShiori();
 }
 
 void TSDIAppForm::AfterFileShown() {
@@ -133,7 +133,7 @@ void TSDIAppForm::NewItemClick() {
   if (QAction* a = Action("PageOrderItem")) a->setChecked(true);
   Nav->SetBunrui(false);
   Nav->StartNewFile();
-  Shiori->StartNewFile();
+  Nav->Shiori().StartNewFile();
   AfterFileShown();
 }
 
@@ -148,7 +148,7 @@ void TSDIAppForm::ClosePageFile() {
   Nav->MainTablePost();
   Nav->ResetBookmarkList();
   Nav->ResetRecNoList();
-  Shiori->SaveShiori();
+  Nav->Shiori().SaveShiori();
   session_.Close();
 }
 
@@ -173,7 +173,7 @@ void TSDIAppForm::SlimItemClick() { Keeper->SlimItemClick(); }
 void TSDIAppForm::RenameItemClick() { Keeper->RenameItemClick(); }
 
 void TSDIAppForm::ExitItemClick() {
-  Shiori->SaveShiori();
+  Nav->Shiori().SaveShiori();
   close();
 }
 

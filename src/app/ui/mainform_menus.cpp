@@ -24,6 +24,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/mainform.h"
 #include "browse/ui/memorial_controller.h"
+#include "browse/ui/navigator.h"
 #include "convert/cp932.h"
 #include "editor/ui/text_area.h"
 #include "editor/ui/text_editor.h"
@@ -225,7 +226,7 @@ void TSDIAppForm::SetCaption() {
 void TSDIAppForm::SetCaptionIzonKomoku() {
   ApplyCaptionChanges(FieldDependentCaptions(FieldCaptionsUtf8(), Labels[4]->text().toStdString()));
   // The date caption gives way to the name of a memorial day.
-  if (Memorial) Memorial->Refresh();
+  if (Nav) Nav->Memorial().Refresh();
 }
 
 void TSDIAppForm::FileMenuClick() {

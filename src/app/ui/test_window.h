@@ -201,9 +201,9 @@ class MainFormTest : public ::testing::Test {
   store::PageFileKeeper& KeeperOf() { return *form_->Keeper; }
   browse::Navigator& NavOf() { return *form_->Nav; }
   browse::PageSelector& SelectorOf() { return *form_->Selector; }
-  browse::ShioriController& ShioriOf() { return *form_->Shiori; }
-  browse::MemorialDayController& MemorialOf() { return *form_->Memorial; }
-  browse::PageViewModeController& ViewModeOf() { return *form_->ViewMode; }
+  browse::ShioriController& ShioriOf() { return NavOf().Shiori(); }
+  browse::MemorialDayController& MemorialOf() { return NavOf().Memorial(); }
+  browse::PageViewModeController& ViewModeOf() { return form_->commands_->ViewMode(); }
 
   // The page numbers the next-page command passes through from the first page (until it stays).
   std::vector<int> VisitAll() {

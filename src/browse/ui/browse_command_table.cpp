@@ -1,5 +1,6 @@
 #include "browse/ui/browse_command_table.h"
 
+#include "browse/ui/memorial_controller.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
 #include "browse/ui/shiori_controller.h"
@@ -7,8 +8,7 @@
 
 namespace sk::browse {
 
-void AddBrowseCommands(shell::CommandTable& table, Navigator& nav, PageSelector& selector,
-                       ShioriController& shiori) {
+void AddBrowseCommands(shell::CommandTable& table, Navigator& nav, PageSelector& selector) {
   Navigator* n = &nav;
   table.Add("FirstItemClick", [n] { n->FirstItemClick(); });
   table.Add("PriorItemClick", [n] { n->PriorItemClick(); });
@@ -28,11 +28,14 @@ void AddBrowseCommands(shell::CommandTable& table, Navigator& nav, PageSelector&
   table.Add("PageListItemClick", [n] { n->PageListItemClick(); });
   table.Add("PageListSpeedButtonClick", [n] { n->PageListItemClick(); });
 
-  ShioriController* b = &shiori;
+  ShioriController* b = &nav.Shiori();
   table.Add("AddShioriItemClick", [b] { b->AddShioriItemClick(); });
   table.Add("NewestShioriJumpItemClick", [b] { b->NewestShioriJumpItemClick(); });
   table.Add("ShioriListItemClick", [b] { b->ShioriListItemClick(); });
   table.Add("ShioriListSpeedButtonClick", [b] { b->ShioriListItemClick(); });
+
+  MemorialDayController* m = &nav.Memorial();
+  table.Add("MemorialListItemClick", [m] { m->MemorialListItemClick(); });
 
   PageSelector* s = &selector;
   table.Add("SelectRecordItemClick", [s] { s->SelectRecordItemClick(); });

@@ -1,5 +1,5 @@
 // The page commands of the menus and the toolbar: moving, the history, adding, deleting and
-// listing pages, the bookmarks, the selection and the display order.
+// listing pages, the bookmarks, the memorial day list, the selection and the display order.
 #pragma once
 
 namespace sk::shell {
@@ -10,9 +10,7 @@ namespace sk::browse {
 
 class Navigator;
 class PageSelector;
-class ShioriController;
 
-void AddBrowseCommands(shell::CommandTable& table, Navigator& nav, PageSelector& selector,
-                       ShioriController& shiori);
+void AddBrowseCommands(shell::CommandTable& table, Navigator& nav, PageSelector& selector);
 
 }  // namespace sk::browse

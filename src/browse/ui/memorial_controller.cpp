@@ -8,7 +8,6 @@
 #include "editor/ui/text_area.h"
 #include "settings/main_settings.h"
 #include "settings/settings_store.h"
-#include "shell/command_table.h"
 #include "shell/prompter.h"
 #include "shell/shell_services.h"
 
@@ -35,6 +34,7 @@ MemorialDayController::MemorialDayController(shell::ShellServices& shell, const 
     : shell_(shell), w_(widgets) {
   w_.memorial_label->setText(QString());
   w_.memorial_label->setContentsMargins(0, 0, 0, 0);
+  SetMemorialDaysListFromReg();
 }
 
 MemorialDayController::~MemorialDayController() = default;
@@ -94,9 +94,5 @@ void MemorialDayController::MemorialListItemClick() {
   Refresh();
 }
 
-void AddMemorialCommands(shell::CommandTable& table, MemorialDayController& memorial) {
-  MemorialDayController* m = &memorial;
-  table.Add("MemorialListItemClick", [m] { m->MemorialListItemClick(); });
-}
 
 }  // namespace sk::browse

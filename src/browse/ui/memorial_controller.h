@@ -1,8 +1,8 @@
-// The memorial days in the window: the list, loaded from the settings once at start-up; the name
-// of the memorial day of the page on show, in the memorial colour, in the toolbar's label and in
-// place of the date field's caption; the list window.  Made by the main window with the shell
-// services (settings, field captions, messages) and the two labels it writes.  The navigator
-// tells it the date of the page on show (SetDateCaption); nothing else reaches it.
+// The memorial days in the window: the list, read from the settings when the controller is made;
+// the name of the memorial day of the page on show, in the memorial colour, in the toolbar's label
+// and in place of the date field's caption; the list window.  Made and kept by the navigator with
+// the shell services (settings, field captions, messages) and the two labels it writes; the
+// navigator tells it the date of the page on show (SetDateCaption).
 #pragma once
 
 #include <memory>
@@ -15,7 +15,6 @@
 class QLabel;
 
 namespace sk::shell {
-class CommandTable;
 class ShellServices;
 }  // namespace sk::shell
 
@@ -34,8 +33,6 @@ class MemorialDayController {
   MemorialDayController(shell::ShellServices& shell, const Widgets& widgets);
   ~MemorialDayController();
 
-  // The list from the root key's "記念日", or the 13 defaults when it holds none.
-  void SetMemorialDaysListFromReg();
   // The date of the page on show (nullopt: no page, or a page without a date): both labels show
   // its memorial day, or the date caption and nothing.
   void SetDateCaption(const std::optional<store::Date>& date);
@@ -53,6 +50,8 @@ class MemorialDayController {
   TMemorialListForm* form() const { return form_.get(); }
 
  private:
+  // The list from the root key's "記念日", or the 13 defaults when it holds none.
+  void SetMemorialDaysListFromReg();
   void WriteMemorialDays();
 
   shell::ShellServices& shell_;
@@ -62,8 +61,5 @@ class MemorialDayController {
   std::string shown_;
   std::unique_ptr<TMemorialListForm> form_;
 };
-
-// The memorial list command ("MemorialListItemClick").
-void AddMemorialCommands(shell::CommandTable& table, MemorialDayController& memorial);
 
 }  // namespace sk::browse

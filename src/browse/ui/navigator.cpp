@@ -23,7 +23,14 @@ namespace sk::browse {
 
 Navigator::Navigator(shell::ShellServices& shell, shell::PageFileSession& session,
                      PageSelector& selector, images::ImageSide& images, const Widgets& widgets)
-    : shell_(shell), session_(session), selector_(selector), images_(images), w_(widgets) {
+    : shell_(shell),
+      session_(session),
+      selector_(selector),
+      images_(images),
+      w_(widgets),
+      shiori_(std::make_unique<ShioriController>(shell, session, *this, *widgets.text)),
+      memorial_(std::make_unique<MemorialDayController>(
+          shell, MemorialDayController::Widgets{widgets.memorial_label, widgets.date_caption})) {
   InstallFieldHandlers();
   QObject::connect(w_.text, &editor::TextArea::SelectionMoved, events_.get(),
                    [this] { ShowCaretLine(); });
@@ -127,7 +134,7 @@ void Navigator::BeforeMove() {
   bool selected = selector_.CheckPageSelectedBeforePost();
   if (!MainTablePost()) return;
   int n = t.RecNo();
-  if (shiori_) shiori_->ShioriUpdate(selected);
+  shiori_->ShioriUpdate(selected);
   if (!selected) selector_.AlertPageDisappear();
   if (n <= 0 && !selected) return;
   ResetLink(false);  // written above
@@ -165,7 +172,7 @@ void Navigator::PutSelImageNo() {
 }
 
 void Navigator::SetDateCaption() {
-  if (memorial_) memorial_->SetDateCaption(picker_date_);
+  memorial_->SetDateCaption(picker_date_);
 }
 
 void Navigator::AfterMove(bool focus, bool reset_undo) {

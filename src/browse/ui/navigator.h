@@ -59,6 +59,9 @@ class Navigator {
     QWidget* image_name = nullptr;
     QWidget* image1 = nullptr;
     QWidget* image2 = nullptr;
+    // The memorial days' two labels: the toolbar's and the date field's caption.
+    QLabel* memorial_label = nullptr;
+    QLabel* date_caption = nullptr;
   };
 
   Navigator(shell::ShellServices& shell, shell::PageFileSession& session, PageSelector& selector,
@@ -66,11 +69,11 @@ class Navigator {
   ~Navigator();
   // The text area's editor, which shows each page's text (made after the navigator).
   void SetTextEditor(editor::TextEditor& editor) { editor_ = &editor; }
-  // The bookmarks, told of each page left (made after the navigator).
-  void SetShiori(ShioriController& shiori) { shiori_ = &shiori; }
-  // The memorial days, told the date of each page shown and of each date set (made after the
-  // navigator).
-  void SetMemorialDays(MemorialDayController& memorial) { memorial_ = &memorial; }
+  // The bookmarks of the open file, told of each page left and of pages renumbered, and the
+  // memorial days, told the date of each page shown and of each date set: both follow the pages
+  // the navigator shows, and it makes and keeps them.
+  ShioriController& Shiori() { return *shiori_; }
+  MemorialDayController& Memorial() { return *memorial_; }
 
   // ---- Showing and leaving pages ----
   // Writes the edits of the page on show into its record.  False when the write failed; the
@@ -179,8 +182,8 @@ class Navigator {
   images::ImageSide& images_;
   const Widgets w_;
   editor::TextEditor* editor_ = nullptr;
-  ShioriController* shiori_ = nullptr;
-  MemorialDayController* memorial_ = nullptr;
+  std::unique_ptr<ShioriController> shiori_;
+  std::unique_ptr<MemorialDayController> memorial_;
   // The header controls' focus and key handler; the context of the controls' connections, so
   // that none outlives the navigator.
   std::unique_ptr<QObject> events_;

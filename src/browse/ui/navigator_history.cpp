@@ -39,7 +39,7 @@ void Navigator::RenumberPages(const std::vector<uint32_t>& new_number) {
   };
   history_.Renumber(map);
   positions_.Renumber(map);
-  if (shiori_) shiori_->RenumberPages(map);
+  shiori_->RenumberPages(map);
   UpdateHistoryButtons();
   // The view kept in the settings until the file is next closed (a crash keeps this one).
   std::string key = settings::PerFileKeyPath(B(session_.Name()));

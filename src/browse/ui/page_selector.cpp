@@ -142,7 +142,8 @@ void PageSelector::ApplySelection(const PageSelection& selection) {
   shell_.Report(st);
   if (n < 0 || t.RecNo() != n || nav_->AlternateShown()) nav_->AfterMove(true, true);
   nav_->SetLink();
-  if (shiori_) shiori_->ResetShioriUpdated();
+  // The bookmarks' cached texts follow the new selection.
+  nav_->Shiori().ResetShioriUpdated();
 }
 
 void PageSelector::SetOrderMenu(int code) {

@@ -17,7 +17,6 @@ class PageFileSession;
 namespace sk::browse {
 
 class Navigator;
-class ShioriController;
 class TDateRangeInputBox;
 
 class PageSelector {
@@ -27,8 +26,6 @@ class PageSelector {
   // The navigator, which leaves and shows the pages around a change of selection or order
   // (made after the selector).
   void SetNavigator(Navigator& nav) { nav_ = &nav; }
-  // The bookmarks, whose cached texts a new selection makes stale (made after the selector).
-  void SetShiori(ShioriController& shiori) { shiori_ = &shiori; }
 
   // The conditions in force when the table's filter is on.
   const PageSelection& selection() const { return sel_; }
@@ -80,7 +77,6 @@ class PageSelector {
   shell::ShellServices& shell_;
   shell::PageFileSession& session_;
   Navigator* nav_ = nullptr;
-  ShioriController* shiori_ = nullptr;
   PageSelection sel_;
   std::unique_ptr<TDateRangeInputBox> dialog_;
 };
