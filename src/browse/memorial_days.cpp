@@ -1,9 +1,11 @@
 #include "browse/memorial_days.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "convert/sjis.h"
+#include "store/keys.h"
 
 namespace sk::browse {
 
@@ -11,26 +13,13 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+// Without regard to case: the ASCII letters folded, double-byte characters (whose trail bytes
+// may look like letters) kept as they are.
+std::string Folded(std::string_view s) { return sjis::HankakuToUpperLowerCase(s, 1); }
 
 // The six-character codes compared without regard to case.
 bool SameCode(std::string_view entry, std::string_view code) {
-  if (entry.size() < 6 || code.size() != 6) return false;
-  for (size_t i = 0; i < 6; ++i)
-    if (Fold(entry[i]) != Fold(code[i])) return false;
-  return true;
-}
-
-// Text order without regard to case: the ASCII letters folded, double-byte characters (whose
-// trail bytes may look like letters) compared as they are; bytes compare unsigned.
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (size_t i = 0; i < out.size();) {
-    const size_t len = std::max<size_t>(1, sjis::CharLen(out, i));
-    if (len == 1) out[i] = Fold(out[i]);
-    i += len;
-  }
-  return out;
+  return entry.size() >= 6 && code.size() == 6 && Folded(entry.substr(0, 6)) == Folded(code);
 }
 
 bool IsEntry(std::string_view line) {
@@ -97,13 +86,6 @@ int DaysInMonth(int month) {
   return kDays[month - 1];
 }
 
-bool ValidDate(const store::Date& d) {
-  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
-  return d.day <= kDays[d.month - 1] + (d.month == 2 && leap ? 1 : 0);
-}
-
 std::string Code(int month, char kind, int middle, int last) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d%c%02d%d", month, kind, middle, last);
@@ -158,7 +140,7 @@ std::string MemorialDays::Stored() const {
 }
 
 std::string MemorialDays::Lookup(const store::Date& date) const {
-  if (!ValidDate(date)) return {};
+  if (!store::IsValidDate(date.year, date.month, date.day)) return {};
   for (const std::string& code : {FixedDayCode(date), WeekdayCode(date)}) {
     const int i = FindCode(code);
     if (i >= 0) return std::string(MemorialName(entries_[size_t(i)]));
@@ -201,9 +183,8 @@ std::string MemorialDateText(std::string_view entry) {
 }
 
 int DayOfWeek(const store::Date& date) {
-  static constexpr int kMonth[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  int y = date.year - (date.month < 3 ? 1 : 0);
-  return (y + y / 4 - y / 100 + y / 400 + kMonth[date.month - 1] + date.day) % 7 + 1;
+  // Julian day 0 was a Monday.
+  return int((int64_t(store::JulianDay(date.year, date.month, date.day)) + 1) % 7) + 1;
 }
 
 std::string FixedDayCode(const store::Date& date) { return Code(date.month, '0', date.day, 0); }

@@ -27,6 +27,10 @@ std::string EncodePageViewMode(const PageViewMode& mode) {
   return std::string(1, char(c));
 }
 
+GlobalViewMode GlobalViewModeOf(const settings::MainWindowSettings& conf) {
+  return {conf.ItemizeMode, conf.ParIndent, conf.HighLight != 0};
+}
+
 bool InItemizeMode(const PageViewMode& page, const GlobalViewMode& global) {
   return page.set ? page.itemize : global.itemize;
 }

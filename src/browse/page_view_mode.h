@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/main_settings.h"
+
 namespace sk::browse {
 
 constexpr unsigned kViewModeSet = 1;
@@ -48,6 +50,7 @@ struct GlobalViewMode {
   int par_indent = 0;      // "ParIndent"
   bool highlight = false;  // "HighLight"
 };
+GlobalViewMode GlobalViewModeOf(const settings::MainWindowSettings& conf);
 
 // The modes in force for a page: its own where it has one, else the global settings.
 bool InItemizeMode(const PageViewMode& page, const GlobalViewMode& global);

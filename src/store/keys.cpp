@@ -16,6 +16,8 @@ std::string Trim(const std::string& s) {
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
+}  // namespace
+
 bool IsValidDate(int y, int m, int d) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 1 || m < 1 || m > 12 || d < 1) return false;
@@ -23,8 +25,6 @@ bool IsValidDate(int y, int m, int d) {
   if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) dim = 29;
   return d <= dim;
 }
-
-}  // namespace
 
 double JulianDay(int y, int m, int d) {
   int a = (14 - m) / 12;

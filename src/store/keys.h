@@ -46,6 +46,7 @@ int CompareKeys(const TagDef& tag, const unsigned char* a, const unsigned char* 
 
 // Julian Day Number of a Gregorian date; ParseDate8 reads YYYYMMDD (false when blank or invalid).
 double JulianDay(int y, int m, int d);
+bool IsValidDate(int y, int m, int d);
 bool ParseDate8(const char* p, int* y, int* m, int* d);
 
 }  // namespace sk::store

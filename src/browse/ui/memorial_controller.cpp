@@ -94,5 +94,4 @@ void MemorialDayController::MemorialListItemClick() {
   Refresh();
 }
 
-
 }  // namespace sk::browse

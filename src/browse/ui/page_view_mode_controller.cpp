@@ -5,7 +5,6 @@
 #include "browse/page_view_mode.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_view_mode_form.h"
-#include "settings/main_settings.h"
 #include "shell/busy_progress.h"
 #include "shell/command_table.h"
 #include "shell/page_file_session.h"
@@ -27,9 +26,8 @@ void PageViewModeController::PageViewModeItemClick() {
   nav_.BeforeMove();
   nav_.ResetLink();
   if (!form_) form_ = std::make_unique<TPageViewModeForm>(shell_.DialogParent());
-  const settings::MainWindowSettings& conf = shell_.conf();
   const std::string key = t.IsEmpty() ? std::string() : t.FieldString("KEY");
-  form_->FormActivate(ChoicesForPage(key, {conf.ItemizeMode, conf.ParIndent, conf.HighLight != 0}));
+  form_->FormActivate(ChoicesForPage(key, GlobalViewModeOf(shell_.conf())));
   if (!shell_.prompter().RunDialog(*form_)) {
     if (nav_.AlternateShown()) nav_.AfterMove(true, false);
     nav_.SetLink();

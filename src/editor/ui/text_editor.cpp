@@ -66,15 +66,11 @@ TextEditor::~TextEditor() { area_.SetHooks(nullptr); }
 
 // ---- modes ----------------------------------------------------------------------------------
 
-browse::GlobalViewMode TextEditor::GlobalMode() const {
-  return {conf_.ItemizeMode, conf_.ParIndent, conf_.HighLight != 0};
-}
-
 bool TextEditor::InHighLightMode() const {
-  return browse::InHighLightMode(page_mode_, GlobalMode());
+  return browse::InHighLightMode(page_mode_, browse::GlobalViewModeOf(conf_));
 }
 
-bool TextEditor::InItemizeMode() const { return browse::InItemizeMode(page_mode_, GlobalMode()); }
+bool TextEditor::InItemizeMode() const { return browse::InItemizeMode(page_mode_, browse::GlobalViewModeOf(conf_)); }
 
 void TextEditor::SetHLTopChars(bool rehighlight) {
   highlighter_->SetSwitches(InHighLightMode(), conf_.URLMail, rehighlight);
@@ -142,7 +138,7 @@ void TextEditor::LayOut(std::string_view text) {
     return;
   }
   // Normal mode: the first line of every paragraph indented by the indent (+1 point).
-  const int n = browse::ParagraphIndent(page_mode_, GlobalMode());
+  const int n = browse::ParagraphIndent(page_mode_, browse::GlobalViewModeOf(conf_));
   const int c = NormalIndentPoints(n, layout_.TenCharWidth, area_.logicalDpiX());
   const QTextBlockFormat base = c < 0 ? ParagraphFormat(0, 0) : ParagraphFormat(c + 1, -(c + 1));
   area_.SetText(text, [&](const QString&) { return base; });

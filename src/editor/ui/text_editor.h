@@ -19,10 +19,10 @@
 #include <string_view>
 #include <utility>
 
+#include "browse/page_view_mode.h"
 #include "editor/text_layout.h"
 #include "editor/ui/text_area.h"
 #include "editor/undo_list.h"
-#include "browse/page_view_mode.h"
 #include "settings/main_settings.h"
 
 class QTimer;
@@ -143,8 +143,6 @@ class TextEditor : public QObject, public TextAreaHooks {
   void LeftClick() override;
 
  private:
-  // The global settings the page's own mode stands in for.
-  browse::GlobalViewMode GlobalMode() const;
   // Replaces the bytes [pos, pos + len) by text (CP932) as the editor's own edit.
   void Replace(int pos, int len, std::string_view text);
   // Pastes page text over the selection (one undo record, insert mode forced) and places the
