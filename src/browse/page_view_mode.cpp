@@ -1,7 +1,8 @@
 #include "browse/page_view_mode.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "convert/sjis.h"
 
 namespace sk::browse {
 
@@ -56,16 +57,8 @@ ViewModeChoices ChoicesForPage(std::string_view key, const GlobalViewMode& globa
 }
 
 int IndentFromText(std::string_view text) {
-  auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  long long v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || end != text.data() + text.size()) return 0;  // not a whole number
-  if (ec == std::errc::result_out_of_range) return text.front() == '-' ? kMinIndent : kMaxIndent;
-  if (ec != std::errc()) return 0;
-  return int(std::clamp<long long>(v, kMinIndent, kMaxIndent));
+  const std::optional<long long> v = sjis::WholeNumber(text);
+  return v ? int(std::clamp<long long>(*v, kMinIndent, kMaxIndent)) : 0;  // 0: not a whole number
 }
 
 std::string KeyFromChoices(const ViewModeChoices& choices) {

@@ -1,7 +1,7 @@
 #include "browse/shiori_list.h"
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
 
 #include "convert/sjis.h"
 
@@ -9,21 +9,11 @@ namespace sk::browse {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// A positive decimal number, nothing else.
+// A positive decimal number a page can have, nothing else.
 std::optional<int> PageNumber(std::string_view s) {
-  s = Trim(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  int n = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n <= 0) return std::nullopt;
-  return n;
+  const std::optional<long long> n = sjis::WholeNumber(s);
+  if (!n || *n <= 0 || *n > std::numeric_limits<int>::max()) return std::nullopt;
+  return int(*n);
 }
 
 }  // namespace

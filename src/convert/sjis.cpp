@@ -1,6 +1,8 @@
 #include "convert/sjis.h"
 
+#include <charconv>
 #include <cstdint>
+#include <limits>
 
 namespace sk::sjis {
 
@@ -9,6 +11,22 @@ std::string_view TrimBlanks(std::string_view s) {
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
   return s.substr(b, e - b);
+}
+
+std::optional<long long> WholeNumber(std::string_view s) {
+  s = TrimBlanks(s);
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && s.front() == '-') return std::nullopt;
+  }
+  long long n = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (s.empty() || ec == std::errc::invalid_argument || end != s.data() + s.size())
+    return std::nullopt;
+  if (ec == std::errc::result_out_of_range)
+    return s.front() == '-' ? std::numeric_limits<long long>::min()
+                            : std::numeric_limits<long long>::max();
+  return n;
 }
 
 namespace {

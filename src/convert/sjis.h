@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,11 @@ size_t RFind(std::string_view hay, std::string_view needle, size_t before = std:
 // Without control characters and half-width blanks at both ends.  A trail byte is never below
 // 0x40, so the bytes are cut as they are.
 std::string_view TrimBlanks(std::string_view s);
+
+// The whole number a box or a stored line holds: blanks around it (TrimBlanks) and a leading "+"
+// or "-" allowed; a number past the range of long long gives its nearest end.  nullopt for
+// anything else (empty, other characters, a fraction).
+std::optional<long long> WholeNumber(std::string_view s);
 
 // Case of the single-byte letters only: mode 1 lower-cases, mode 2 upper-cases the half-width
 // ASCII letters; double-byte characters (their trail bytes too) and half-width katakana are kept.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -129,6 +132,22 @@ TEST(SjisFindTest, AgreesWithReferenceOnMixedBytes) {
     EXPECT_EQ(Find(hay, needle, from), expected_find) << from;
     EXPECT_EQ(RFind(hay, needle, from), expected_rfind) << from;
   }
+}
+
+// The number boxes and stored lines: blanks around, a sign, and numbers too large for any type.
+TEST(SjisNumberTest, WholeNumber) {
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  constexpr long long kMin = std::numeric_limits<long long>::min();
+  const struct {
+    const char* text;
+    std::optional<long long> n;
+  } cases[] = {
+      {"12", 12},     {" \t-3 ", -3}, {"+7", 7},   {"0", 0},
+      {"99999999999999999999", kMax}, {"-99999999999999999999", kMin},
+      {"", {}},       {"  ", {}},     {"x", {}},   {"9x", {}},
+      {"1.5", {}},    {"+-1", {}},    {"--1", {}}, {"1 2", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sjis::WholeNumber(c.text), c.n) << c.text;
 }
 
 TEST(SjisCaseTest, HankakuCaseTouchesOnlySingleByteLetters) {

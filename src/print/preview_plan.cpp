@@ -1,7 +1,6 @@
 #include "print/preview_plan.h"
 
-#include <charconv>
-
+#include "convert/sjis.h"
 #include "print/print_geometry.h"
 
 namespace sk::print {
@@ -17,14 +16,9 @@ PaperOnScreen PaperPixels(const PrintSettings& settings, double dpi, double zoom
 }
 
 std::optional<int> SheetAsked(std::string_view text, int sheet_count) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  long long n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec == std::errc::invalid_argument || end != text.data() + text.size())
-    return std::nullopt;
-  if (ec == std::errc::result_out_of_range) n = text.front() == '-' ? 0 : sheet_count;
+  const std::optional<long long> asked = sjis::WholeNumber(text);
+  if (!asked) return std::nullopt;
+  long long n = *asked;
   if (n < 1) n = 1;
   if (n > sheet_count) n = sheet_count;
   return int(n) - 1 < 0 ? 0 : int(n) - 1;

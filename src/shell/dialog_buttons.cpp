@@ -40,7 +40,6 @@ QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, bool help,
   row->addStretch(1);
   auto* b = new QPushButton(caption);
   b->setObjectName(QStringLiteral("CloseBitBtn"));
-  b->setDefault(true);
   QObject::connect(b, &QPushButton::clicked, dialog, close);
   row->addWidget(b);
   if (help) AddHelpButton(row);

@@ -17,8 +17,9 @@ QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<voi
 // Moves a window about to show to the centre of the screen it opens on, its frame included.
 void CentreOnScreen(QWidget& window);
 
-// The button row of a window that only closes: one button (the default) named CloseBitBtn with
-// `caption` ("終了"), which calls `close` (accepting the dialog, for one), and optionally "ﾍﾙﾌﾟ".
+// The button row of a window that only closes: one button named CloseBitBtn with `caption`
+// ("終了"), which calls `close` (accepting the dialog, for one), and optionally "ﾍﾙﾌﾟ".  The
+// window chooses its default button itself.
 QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, bool help,
                             const std::function<void()>& close);
 

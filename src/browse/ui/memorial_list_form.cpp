@@ -136,7 +136,6 @@ TMemorialListForm::TMemorialListForm(MemorialDays& days, shell::Prompter& prompt
   CloseBitBtn = findChild<QPushButton*>(QStringLiteral("CloseBitBtn"));
   HelpBitBtn = findChild<QPushButton*>(QStringLiteral("HelpBitBtn"));
   // Enter in the add inputs adds rather than closing the window.
-  CloseBitBtn->setDefault(false);
   AddBitBtn->setDefault(true);
 
   connect(AddBitBtn, &QPushButton::clicked, this, [this] { AddBitBtnClick(); });

@@ -47,6 +47,7 @@ TShioriForm::TShioriForm(settings::SettingsStore& store, shell::Prompter& prompt
   CancelBitBtn->setObjectName(QStringLiteral("CancelBitBtn"));
   HelpBitBtn->setObjectName(QStringLiteral("HelpBitBtn"));
   JumpBitBtn->setDefault(true);
+  HelpBitBtn->setEnabled(false);  // like every dialog's, until there are help pages
   connect(JumpBitBtn, &QPushButton::clicked, this, [this] { JumpBitBtnClick(); });
   connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
   connect(NotJumpEndBitBtn, &QPushButton::clicked, this, [this] { NotJumpEndBitBtnClick(); });
