@@ -117,8 +117,10 @@ inline std::vector<int> WalkRecNos(Table& t, Status* status = nullptr, size_t li
   return v;
 }
 
-// Creates a page file holding the pages, closed afterwards.
-inline void MakePageFile(const std::string& path, const std::vector<Page>& pages) {
+// Creates a page file holding the pages, those numbered in `deleted` marked deleted, closed
+// afterwards.
+inline void MakePageFile(const std::string& path, const std::vector<Page>& pages,
+                         const std::vector<int>& deleted = {}) {
   ASSERT_TRUE(CreatePageFile(path).ok());
   Table t;
   Status st = t.Open(path, PageFileOptions());
@@ -126,6 +128,10 @@ inline void MakePageFile(const std::string& path, const std::vector<Page>& pages
   for (const auto& p : pages) {
     st = AppendPage(t, p);
     ASSERT_TRUE(st.ok()) << st.message();
+  }
+  for (int r : deleted) {
+    ASSERT_TRUE(t.GotoBookmark(Table::Bookmark(r)).ok()) << r;
+    ASSERT_TRUE(t.Delete().ok()) << r;
   }
   ASSERT_TRUE(t.Close().ok());
 }

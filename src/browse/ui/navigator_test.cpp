@@ -42,16 +42,7 @@ class NavigatorTest : public app::test::MainFormTest {
   // A page file of these pages with some deleted, opened in the window.
   app::TSDIAppForm& OpenPages(const std::vector<Page>& pages, std::vector<int> deleted = {}) {
     path_ = Path("nav.dbf");
-    store::test::MakePageFile(path_.toStdString(), pages);
-    if (!deleted.empty()) {
-      store::Table t;
-      EXPECT_TRUE(t.Open(path_.toStdString(), store::PageFileOptions()).ok());
-      for (int r : deleted) {
-        EXPECT_TRUE(t.GotoBookmark(store::Table::Bookmark(r)).ok());
-        EXPECT_TRUE(t.Delete().ok());
-      }
-      EXPECT_TRUE(t.Close().ok());
-    }
+    store::test::MakePageFile(path_.toStdString(), pages, deleted);
     return Start({path_});
   }
   int Rec() { return form_->session().table().RecNo(); }

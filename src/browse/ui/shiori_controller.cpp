@@ -61,6 +61,8 @@ void ShioriController::WriteStored() {
   reg.OpenKey(FileKey(), true);
   reg.WriteString("ShioriList", list_.Stored());
   reg.CloseKey();
+  // The bookmarks reach the disk now, not only when the program ends.
+  shell_.Report(reg.Sync());
 }
 
 void ShioriController::SaveShiori() {

@@ -34,16 +34,7 @@ class ShioriTest : public app::test::MainFormTest {
   // A page file "bm.dbf" of `n` pages with these deleted and this stored bookmark list.
   QString MakeFile(int n, std::vector<int> deleted = {}, const char* stored = nullptr) {
     QString path = Path("bm.dbf");
-    store::test::MakePageFile(path.toStdString(), Pages(n));
-    if (!deleted.empty()) {
-      store::Table t;
-      EXPECT_TRUE(t.Open(path.toStdString(), store::PageFileOptions()).ok());
-      for (int r : deleted) {
-        EXPECT_TRUE(t.GotoBookmark(store::Table::Bookmark(r)).ok());
-        EXPECT_TRUE(t.Delete().ok());
-      }
-      EXPECT_TRUE(t.Close().ok());
-    }
+    store::test::MakePageFile(path.toStdString(), Pages(n), deleted);
     if (stored) {
       settings::SettingsStore s = Store();
       s.OpenKey(settings::PerFileKeyPath("bm.dbf"), true);
