@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,17 @@ inline std::string Dir(const char* fallback) {
 
 inline std::string PathFor(const std::string& dir, long pages) {
   return dir + "/p" + std::to_string(pages) + ".dbf";
+}
+
+// A file of the page file `dbf` ("N.dbf"): its "dbf", "dbt" or "mdx".
+inline std::string Sibling(const std::string& dbf, const char* ext) {
+  return dbf.substr(0, dbf.size() - 3) + ext;
+}
+inline constexpr const char* kPageFileExts[] = {"dbf", "dbt", "mdx"};
+
+// Removes the page file's three files.
+inline void RemovePageFile(const std::string& dbf) {
+  for (const char* ext : kPageFileExts) ::unlink(Sibling(dbf, ext).c_str());
 }
 
 inline bool Exists(const std::string& p) {

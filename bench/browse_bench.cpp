@@ -86,8 +86,8 @@ sk::browse::PageSelection Selection() {
 // them as they were.
 std::string Stamp(const std::string& dbf) {
   std::string s;
-  for (const char* ext : {"dbf", "dbt", "mdx"}) {
-    std::string p = dbf.substr(0, dbf.size() - 3) + ext;
+  for (const char* ext : sk::bench::kPageFileExts) {
+    std::string p = sk::bench::Sibling(dbf, ext);
     struct stat st {};
     ::stat(p.c_str(), &st);
     s += std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +

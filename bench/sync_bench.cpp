@@ -64,8 +64,7 @@ void PostEdit(benchmark::State& state, bool synced) {
   }
   Check(state, t.Close());
   sk::store::SetFileLayer(nullptr);
-  for (const char* ext : {".dbf", ".dbt", ".mdx"})
-    ::unlink((path.substr(0, path.size() - 4) + ext).c_str());
+  sk::bench::RemovePageFile(path);
 }
 
 BENCHMARK_CAPTURE(PostEdit, synced, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);

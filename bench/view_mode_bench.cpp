@@ -11,7 +11,6 @@
 // Run: view_mode_bench --benchmark_repetitions=3 (each run is one pass over the 100,000 pages;
 // the CPU column is the process's own time, the wall column includes the syncs).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -25,15 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using sk::bench::Check;
+using sk::bench::Sibling;
 using sk::store::Table;
 
 constexpr uint32_t kPages = 100000;
 
 std::string Base() { return sk::bench::Dir("/tmp") + "/view_mode_bench_base.dbf"; }
-
-std::string Sibling(const std::string& dbf, const char* ext) {
-  return dbf.substr(0, dbf.size() - 3) + ext;
-}
 
 sk::Status MakeBase() {
   const std::string path = Base();
@@ -61,13 +57,9 @@ sk::Status MakeBase() {
 // A fresh copy of the generated file.
 std::string Copy(const char* name) {
   const std::string path = sk::bench::Dir("/tmp") + "/" + name + ".dbf";
-  for (const char* ext : {"dbf", "dbt", "mdx"})
+  for (const char* ext : sk::bench::kPageFileExts)
     fs::copy_file(Sibling(Base(), ext), Sibling(path, ext), fs::copy_options::overwrite_existing);
   return path;
-}
-
-void Remove(const std::string& path) {
-  for (const char* ext : {"dbf", "dbt", "mdx"}) ::unlink(Sibling(path, ext).c_str());
 }
 
 void SetKey(benchmark::State& state, bool batched) {
@@ -95,7 +87,7 @@ void SetKey(benchmark::State& state, bool batched) {
   }
   state.counters["pages"] = double(all.size());
   Check(state, t.Close());
-  Remove(path);
+  sk::bench::RemovePageFile(path);
 }
 
 BENCHMARK_CAPTURE(SetKey, batched, true)

@@ -172,10 +172,8 @@ void TSDIAppForm::SlimItemClick() { Keeper->SlimItemClick(); }
 
 void TSDIAppForm::RenameItemClick() { Keeper->RenameItemClick(); }
 
-void TSDIAppForm::ExitItemClick() {
-  Nav->Shiori().SaveShiori();
-  close();
-}
+// Closing the window closes the page file, which stores its bookmarks.
+void TSDIAppForm::ExitItemClick() { close(); }
 
 void TSDIAppForm::AboutItemClick() { AboutBox->exec(); }
 

@@ -147,12 +147,12 @@ TMemorialListForm::TMemorialListForm(MemorialDays& days, shell::Prompter& prompt
 }
 
 void TMemorialListForm::FormActivate() {
+  days_.Sort();
   Fill(0);
   AddNameEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void TMemorialListForm::Fill(int select) {
-  days_.Sort();
   MemorialGrid->clearContents();
   MemorialGrid->setRowCount(days_.size());
   for (int r = 0; r < days_.size(); ++r) {

@@ -51,7 +51,7 @@ class TMemorialListForm : public QDialog {
   QPushButton* HelpBitBtn;
 
  private:
-  // Sorts the list and shows it; `select` is the row to select afterwards.
+  // Shows the list (kept sorted); `select` is the row to select afterwards.
   void Fill(int select);
   // Only the inputs of the selected radio button are enabled.
   void MonthDateEnabled();

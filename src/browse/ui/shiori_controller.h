@@ -31,8 +31,8 @@ class ShioriController {
   void GetShiori();
   // A page file just created: no bookmarks (whatever a file of that name had before).
   void StartNewFile();
-  // The page file is closing, or the program exits: the list into the file's key, then emptied.
-  // Only a list read from a file is written, so a second call writes nothing over it.
+  // The page file is closing (also when the program exits): the list into the file's key, then
+  // emptied.  Only a list read from a file is written: with no file's list, nothing is.
   void SaveShiori();
   // The page on show is being left, its edits written; `selected` tells whether it still meets
   // the page selection as the user left it.
