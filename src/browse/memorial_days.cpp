@@ -17,9 +17,14 @@ constexpr std::string_view kCrLf = "\r\n";
 // may look like letters) kept as they are.
 std::string Folded(std::string_view s) { return sjis::HankakuToUpperLowerCase(s, 1); }
 
-// The six-character codes compared without regard to case.
+// The six-character codes compared without regard to case (no copies: a lookup runs at every
+// page shown).
 bool SameCode(std::string_view entry, std::string_view code) {
-  return entry.size() >= 6 && code.size() == 6 && Folded(entry.substr(0, 6)) == Folded(code);
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  if (entry.size() < 6 || code.size() != 6) return false;
+  for (size_t i = 0; i < 6; ++i)
+    if (fold(entry[i]) != fold(code[i])) return false;
+  return true;
 }
 
 bool IsEntry(std::string_view line) {
