@@ -145,6 +145,24 @@ bool QtPrompter::ChooseFont(QFont* font, QColor* color) {
   return true;
 }
 
+bool Prompter::ChooseColor(QColor*, const QString&) { return false; }
+std::optional<QString> Prompter::ChooseFolder(const QString&, const QString&) {
+  return std::nullopt;
+}
+
+bool QtPrompter::ChooseColor(QColor* color, const QString& title) {
+  const QColor c = QColorDialog::getColor(*color, parent_, title);
+  if (!c.isValid()) return false;
+  *color = c;
+  return true;
+}
+
+std::optional<QString> QtPrompter::ChooseFolder(const QString& title, const QString& start) {
+  const QString dir = QFileDialog::getExistingDirectory(parent_, title, start);
+  if (dir.isEmpty()) return std::nullopt;
+  return dir;
+}
+
 bool Prompter::RunDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 }  // namespace sk::shell

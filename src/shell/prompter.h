@@ -47,6 +47,10 @@ class Prompter {
   virtual bool OpenUrl(const QUrl& url);
   // The font dialog, then the colour: false when cancelled (font and color unchanged).
   virtual bool ChooseFont(QFont* font, QColor* color);
+  // The colour dialog preset with *color: false when cancelled (color unchanged).
+  virtual bool ChooseColor(QColor* color, const QString& title);
+  // The folder chooser starting at `start`; nullopt when cancelled.
+  virtual std::optional<QString> ChooseFolder(const QString& title, const QString& start);
   // A one-line input box; nullopt when cancelled.
   virtual std::optional<QString> Input(const QString& caption, const QString& prompt,
                                        const QString& value) = 0;
@@ -86,6 +90,8 @@ class QtPrompter : public Prompter {
   bool OpenWithDesktop(const QString& path) override;
   bool OpenUrl(const QUrl& url) override;
   bool ChooseFont(QFont* font, QColor* color) override;
+  bool ChooseColor(QColor* color, const QString& title) override;
+  std::optional<QString> ChooseFolder(const QString& title, const QString& start) override;
 
  private:
   QWidget* parent_;

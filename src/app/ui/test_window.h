@@ -86,6 +86,24 @@ class ScriptedPrompter : public Prompter {
     fonts.pop_front();
     return true;
   }
+  std::deque<QColor> colors;  // answers of the colour dialog; none: cancelled
+  bool ChooseColor(QColor* color, const QString& title) override {
+    shown.push_back("color|" + title);
+    if (colors.empty()) return false;
+    *color = colors.front();
+    colors.pop_front();
+    return true;
+  }
+  std::deque<std::optional<QString>> folders;  // answers of the folder chooser
+  QString last_folder_start;
+  std::optional<QString> ChooseFolder(const QString& title, const QString& start) override {
+    shown.push_back("folder|" + title);
+    last_folder_start = start;
+    if (folders.empty()) return std::nullopt;
+    auto a = folders.front();
+    folders.pop_front();
+    return a;
+  }
   std::deque<std::optional<QString>> inputs;          // answers of input boxes; none: cancelled
   std::deque<std::function<bool(QDialog&)>> dialogs;  // fill in and close the program's dialogs
   std::optional<QString> Input(const QString& caption, const QString&, const QString&) override {
