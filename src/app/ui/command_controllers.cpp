@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QLabel>
 
+#include "app/ui/kankyo_controller.h"
+#include "app/ui/kankyo_host.h"
 #include "app/ui/mainform.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_view_mode_controller.h"
@@ -57,7 +59,9 @@ CommandControllers::CommandControllers(TSDIAppForm& form)
           form, form.session(), *form.TextMemo, *editor_, *form.Nav, *form.Selector, *form.Images)),
       print_(std::make_unique<print::PrintController>(form, form.session(), *form.Nav, *form.Selector,
                                                      form.Nav->Shiori(), form.Images->SearchPath())),
-      view_mode_(std::make_unique<browse::PageViewModeController>(form, form.session(), *form.Nav)) {
+      view_mode_(std::make_unique<browse::PageViewModeController>(form, form.session(), *form.Nav)),
+      kankyo_(std::make_unique<KankyoController>(form, form.session(), *form.TextMemo, *editor_,
+                                                 *form.Nav, *form.Images, MakeKankyoHost(form))) {
   form.Nav->SetTextEditor(*editor_);
 }
 

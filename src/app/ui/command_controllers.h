@@ -1,5 +1,5 @@
 // The controllers that only the window's commands reach: the text area's editor, the searches and
-// the replace, the exports and imports, the print settings, a page's own view mode.  The window keeps them together
+// the replace, the exports and imports, the print settings, a page's own view mode, the environment dialog.  The window keeps them together
 // behind one pointer; their commands are in the window's command table.
 #pragma once
 
@@ -24,6 +24,7 @@ class PageViewModeController;
 
 namespace sk::app {
 
+class KankyoController;
 class TSDIAppForm;
 
 class CommandControllers {
@@ -40,6 +41,7 @@ class CommandControllers {
   exchange::ExchangeController& Exchange() { return *exchange_; }
   print::PrintController& Print() { return *print_; }
   browse::PageViewModeController& ViewMode() { return *view_mode_; }
+  KankyoController& Kankyo() { return *kankyo_; }
 
  private:
   TSDIAppForm& f_;
@@ -48,6 +50,7 @@ class CommandControllers {
   std::unique_ptr<exchange::ExchangeController> exchange_;
   std::unique_ptr<print::PrintController> print_;
   std::unique_ptr<browse::PageViewModeController> view_mode_;
+  std::unique_ptr<KankyoController> kankyo_;
 };
 
 }  // namespace sk::app

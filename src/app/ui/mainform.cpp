@@ -25,6 +25,7 @@
 #include "app/shell_logic.h"
 #include "app/ui/about_box.h"
 #include "app/ui/command_controllers.h"
+#include "app/ui/kankyo_controller.h"
 #include "app/ui/window_commands.h"
 #include "browse/ui/browse_command_table.h"
 #include "browse/ui/page_view_mode_controller.h"
@@ -158,6 +159,7 @@ void TSDIAppForm::ConstructRest() {
   AddConvertCommands(command_table_, *this, commands_->Editor());
   browse::AddBrowseCommands(command_table_, *Nav, *Selector);
   browse::AddPageViewModeCommands(command_table_, commands_->ViewMode());
+  command_table_.Add("SetKankyoItemClick", [this] { commands_->Kankyo().SetKankyoItemClick(); });
   images::AddImageCommands(command_table_, *Images);
   search::AddSearchCommands(command_table_, commands_->Search());
   exchange::AddExchangeCommands(command_table_, commands_->Exchange());

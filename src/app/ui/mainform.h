@@ -122,6 +122,12 @@ class TSDIAppForm : public QMainWindow, public shell::ShellServices {
   // The text area's look (mainform_layout.cpp, mainform_edit.cpp).
   void SetModeChecks();  // the check marks of the display-mode items
   void ApplyTextFont();  // the text font from the settings
+  void ApplyTextBackColor();   // the text side's background from the settings
+  void ApplyImageBackColor();  // the image side's
+  void ApplyMargins();         // the top and left margin strips
+  void ApplyMiddleSkipCaptions();  // the two skip commands' captions
+  // The open file's five field captions (CP932), stored for the file and shown.
+  void SetFieldCaptions(std::vector<std::string> captions);
 
   // File commands and checks.
   void OpenItemClick();
@@ -203,7 +209,6 @@ class TSDIAppForm : public QMainWindow, public shell::ShellServices {
   void BuildToolbar();
   void ApplySettings();
   void FitHeaderWidths();
-  void ApplyMiddleSkipCaptions();
   void ApplyCaptionChanges(const std::vector<CaptionChange>& changes);
   void RunHandler(const std::string& handler);
   QMenu* MakePopup(const char* name, int root);

@@ -214,17 +214,29 @@ void TSDIAppForm::ApplyTextFont() {
   TextMemo->setPalette(p);
 }
 
+void TSDIAppForm::ApplyTextBackColor() {
+  TextMemo->SetBackColor(uint32_t(Conf.TextBackColor));
+  for (QWidget* w : {Panel2, Panel4, Panel5}) Paint(w, Conf.TextBackColor);
+}
+
+void TSDIAppForm::ApplyImageBackColor() {
+  for (QScrollArea* a : {Image1Panel, Image2Panel}) Paint(a, Conf.ImageBackColor);
+  Paint(Panel3, Conf.ImageBackColor);
+}
+
+void TSDIAppForm::ApplyMargins() {
+  Panel5->setFixedHeight(std::max(0, Conf.TopMargin));
+  Panel4->setFixedWidth(std::max(0, Conf.LeftMargin));
+}
+
 void TSDIAppForm::ApplySettings() {
   Reg.OpenKey(settings::kRootKey, true);
   ApplyTextFont();
-  TextMemo->SetBackColor(uint32_t(Conf.TextBackColor));
-  for (QWidget* w : {Panel2, Panel4, Panel5}) Paint(w, Conf.TextBackColor);
-  for (QScrollArea* a : {Image1Panel, Image2Panel}) Paint(a, Conf.ImageBackColor);
-  Paint(Panel3, Conf.ImageBackColor);
+  ApplyTextBackColor();
+  ApplyImageBackColor();
   SetCaptionIzonKomoku();
   session_.SetLastAccessed(Q(Conf.LastAccessedDBFileName));
-  Panel5->setFixedHeight(std::max(0, Conf.TopMargin));
-  Panel4->setFixedWidth(std::max(0, Conf.LeftMargin));
+  ApplyMargins();
   SetModeChecks();
   ApplyMiddleSkipCaptions();
   TextMemo->SetHiraganaMode(Conf.OpenIME);

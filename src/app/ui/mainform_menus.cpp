@@ -223,6 +223,14 @@ void TSDIAppForm::SetCaption() {
   SetCaptionIzonKomoku();
 }
 
+void TSDIAppForm::SetFieldCaptions(std::vector<std::string> captions) {
+  FieldCaptions = std::move(captions);
+  Reg.OpenKey(settings::PerFileKeyPath(B(session_.Name())), true);
+  Reg.WriteStringList("Caption", FieldCaptions);
+  Reg.CloseKey();
+  SetCaptionIzonKomoku();
+}
+
 void TSDIAppForm::SetCaptionIzonKomoku() {
   ApplyCaptionChanges(FieldDependentCaptions(FieldCaptionsUtf8(), Labels[4]->text().toStdString()));
   // The date caption gives way to the name of a memorial day.

@@ -1,7 +1,8 @@
 // Opens a page file in the main window on the display given (Xvfb in the tests), saves a picture
 // of the window (on a page with the widest date, on a page showing two pictures side by side,
 // OUT-pictures.png, and on the page about writing text in itemize mode, OUT-text.png) and of the
-// page list, the selection, the add-page, the image list, the search and the replace dialogs, and
+// page list, the selection, the add-page, the image list, the search and the replace dialogs, the
+// three export dialogs and every tab of the environment dialog, and
 // checks that the Japanese texts on show are drawn with a font that holds every character, so that
 // no replacement boxes appear.
 //
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -58,7 +60,15 @@ class PicturePrompter : public sk::shell::QtPrompter {
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     QString name = d.metaObject()->className();
     name = name.mid(name.lastIndexOf(':') + 1);
-    if (d.grab().save(folder + "/" + name + ".png")) ++saved;
+    bool ok = d.grab().save(folder + "/" + name + ".png");
+    // A dialog with tabs: each tab too.
+    if (auto* tabs = d.findChild<QTabWidget*>(QStringLiteral("PageControl")))
+      for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        for (int j = 0; j < 10; ++j) QApplication::processEvents();
+        ok = d.grab().save(folder + "/" + name + "-" + QString::number(i + 1) + ".png") && ok;
+      }
+    if (ok) ++saved;
     d.reject();
     return false;
   }
@@ -153,10 +163,11 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", saved_text ? "saved" : "could not save", text_page.toUtf8().constData());
     for (const char* item :
          {"PageListItem", "SelectRecordItem", "RecordAppendItem", "ImageFileDirectEditItem",
-          "MojiFindItem", "ReplaceItem", "ToTextFileItem", "HTMLFileItem", "TeXFileItem"})
+          "MojiFindItem", "ReplaceItem", "ToTextFileItem", "HTMLFileItem", "TeXFileItem",
+          "SetKankyoItem"})
       form.Action(item)->trigger();
     std::printf("%d dialog pictures saved\n", prompter.saved);
-    rc = (saved && saved_pictures && saved_text && missing == 0 && cut == 0 && prompter.saved == 9)
+    rc = (saved && saved_pictures && saved_text && missing == 0 && cut == 0 && prompter.saved == 10)
              ? 0
              : 1;
     form.close();

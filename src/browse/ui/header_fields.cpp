@@ -191,7 +191,12 @@ void Navigator::SetBunrui(bool existing) {
   } else {
     category_list_ = DefaultCategories();
   }
-  shell_.reg().OpenKey(key, true);
+  SetCategoryList(std::move(category_list_));
+}
+
+void Navigator::SetCategoryList(std::vector<std::string> categories) {
+  category_list_ = std::move(categories);
+  shell_.reg().OpenKey(settings::PerFileKeyPath(B(session_.Name())), true);
   shell_.reg().WriteStringList("Bunrui", category_list_);
   shell_.reg().CloseKey();
   QStringList items;
@@ -202,6 +207,9 @@ void Navigator::SetBunrui(bool existing) {
   QString shown = w_.category->currentText();
   w_.category->clear();
   w_.category->addItems(items);
+  // A page's category taken off the list stays the page's (and on offer while it is shown), so
+  // leaving the page never writes an empty category over it.
+  if (!shown.isEmpty() && w_.category->findText(shown) < 0) w_.category->addItem(shown);
   if (shown.isEmpty())
     w_.category->setCurrentIndex(-1);
   else

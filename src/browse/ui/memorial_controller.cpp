@@ -85,6 +85,13 @@ void MemorialDayController::Refresh() {
   SetTextColor(w_.memorial_label, color);
 }
 
+void MemorialDayController::PreviewColor(int bgr) {
+  if (shown_.empty()) return;
+  const QColor color = editor::ColorFromBgr(uint32_t(bgr));
+  SetTextColor(w_.date_caption, color);
+  SetTextColor(w_.memorial_label, color);
+}
+
 void MemorialDayController::MemorialListItemClick() {
   if (!form_)
     form_ = std::make_unique<TMemorialListForm>(

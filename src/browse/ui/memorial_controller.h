@@ -39,6 +39,9 @@ class MemorialDayController {
   // Shows the last date again: after the field captions, "DispMemorialDay",
   // "ColorOfMemorialDay" or the list changed.
   void Refresh();
+  // Shows the name of the page on show in `bgr` (0x00BBGGRR) until the next Refresh, without
+  // taking it as the memorial colour (the environment dialog's colour before its OK).
+  void PreviewColor(int bgr);
   // The list window; the list changes at once, and reaches the settings when the window closes
   // with "終了".
   void MemorialListItemClick();

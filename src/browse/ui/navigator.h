@@ -130,6 +130,9 @@ class Navigator {
   // defaults (a new file); written back and offered by the category box.
   void SetBunrui(bool existing);
   const std::vector<std::string>& CategoryList() const { return category_list_; }
+  // A new category list (the environment dialog's): stored for the file and offered by the
+  // category box, which keeps the page's category.
+  void SetCategoryList(std::vector<std::string> categories);
   void BunruiComboBoxExit();
   // The calendar closed on `date`: the page takes it at once.
   void DateTimePickerCloseUp(const store::Date& date);
