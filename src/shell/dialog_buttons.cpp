@@ -47,6 +47,8 @@ QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, bool help,
 }
 
 void CentreOnScreen(QWidget& window) {
+  // A window not shown yet has no size of its own: the size it will show with.
+  if (!window.isVisible() && !window.testAttribute(Qt::WA_Resized)) window.adjustSize();
   if (QScreen* s = window.screen()) {
     const QSize outer = window.frameGeometry().size();
     window.move(s->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
