@@ -38,16 +38,8 @@ int ToBgr(const QColor& c) { return int(editor::BgrFromRgb(c.red(), c.green(), c
 QFont FontOf(const std::string& name, int points, int style) {
   QFont f(Q(name));
   f.setPointSize(std::max(1, points));
-  const editor::FontStyle s = editor::FontStyleFromBits(style);
-  f.setBold(s.bold);
-  f.setItalic(s.italic);
-  f.setUnderline(s.underline);
-  f.setStrikeOut(s.strike_out);
+  editor::SetFontStyle(&f, style);
   return f;
-}
-
-int StyleOf(const QFont& f) {
-  return editor::BitsFromFontStyle({f.bold(), f.italic(), f.underline(), f.strikeOut()});
 }
 
 QString Joined(const std::vector<std::string>& entries) {
@@ -237,7 +229,7 @@ bool KankyoController::Apply() {
     c.FontName = B(f.text_font.family());
     if (f.text_font.pointSize() > 0) c.TextFontSizeB = f.text_font.pointSize();
     c.FontColor = ToBgr(f.text_color);
-    c.FontStyle = StyleOf(f.text_font);
+    c.FontStyle = editor::FontStyleBits(f.text_font);
     host_->ApplyTextFont();
   }
   if (f.text_back_changed) {
@@ -352,7 +344,7 @@ bool KankyoController::Apply() {
     c.SmallWindowFontName = B(f.small_font.family());
     if (f.small_font.pointSize() > 0) c.SmallWindowFontSize = f.small_font.pointSize();
     c.SmallWindowFontColor = ToBgr(f.small_color);
-    c.SmallWindowFontStyle = StyleOf(f.small_font);
+    c.SmallWindowFontStyle = editor::FontStyleBits(f.small_font);
     host_->SetSmallWindowFont();
   }
   const bool caption_disp = f.SmallWindowDispRadioGroup->ItemIndex() != 1;

@@ -511,11 +511,7 @@ void TKankyoForm::ShowHighlightStyle(int kind) {
                                HLKeyWordBStringGrid};
   QWidget* target = targets[kind];
   QFont f = font();
-  const editor::FontStyle s = editor::FontStyleFromBits(hl_style[size_t(kind)]);
-  f.setBold(s.bold);
-  f.setItalic(s.italic);
-  f.setUnderline(s.underline);
-  f.setStrikeOut(s.strike_out);
+  editor::SetFontStyle(&f, hl_style[size_t(kind)]);
   target->setFont(f);
   QPalette p = target->palette();
   p.setColor(QPalette::Text, FromBgr(hl_color[size_t(kind)]));

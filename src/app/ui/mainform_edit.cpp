@@ -79,8 +79,7 @@ void FontItemClick(TSDIAppForm& f, editor::TextEditor& e) {
   }
   f.conf().FontName = B(font.family());
   f.conf().FontColor = int(editor::BgrFromRgb(color.red(), color.green(), color.blue()));
-  f.conf().FontStyle =
-      editor::BitsFromFontStyle({font.bold(), font.italic(), font.underline(), font.strikeOut()});
+  f.conf().FontStyle = editor::FontStyleBits(font);
   TextFontChanged(f, e);
 }
 

@@ -38,11 +38,7 @@ void Paint(QWidget* w, int bgr) {
 QFont MakeFont(const QString& family, int pixel_height, int style) {
   QFont f(family);
   f.setPixelSize(std::max(1, -pixel_height));
-  const editor::FontStyle s = editor::FontStyleFromBits(style);
-  f.setBold(s.bold);
-  f.setItalic(s.italic);
-  f.setUnderline(s.underline);
-  f.setStrikeOut(s.strike_out);
+  editor::SetFontStyle(&f, style);
   return f;
 }
 

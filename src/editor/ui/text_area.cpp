@@ -74,6 +74,18 @@ QColor ColorFromBgr(uint32_t bgr) {
   return QColor(c.red, c.green, c.blue);
 }
 
+void SetFontStyle(QFont* font, int style_bits) {
+  const FontStyle s = FontStyleFromBits(style_bits);
+  font->setBold(s.bold);
+  font->setItalic(s.italic);
+  font->setUnderline(s.underline);
+  font->setStrikeOut(s.strike_out);
+}
+
+int FontStyleBits(const QFont& font) {
+  return BitsFromFontStyle({font.bold(), font.italic(), font.underline(), font.strikeOut()});
+}
+
 // ---- text and positions ----------------------------------------------------------------------
 
 QString TextArea::ReadDocument() const {

@@ -28,11 +28,7 @@ namespace {
 QFont QFontOf(const HtmlFont& f) {
   QFont font(cp932::Decode(f.Name));
   if (f.Size > 0) font.setPointSizeF(f.Size);
-  const editor::FontStyle st = editor::FontStyleFromBits(f.Style);
-  font.setBold(st.bold);
-  font.setItalic(st.italic);
-  font.setUnderline(st.underline);
-  font.setStrikeOut(st.strike_out);
+  editor::SetFontStyle(&font, f.Style);
   return font;
 }
 
@@ -246,7 +242,7 @@ void THTMLForm::ChooseFont(HtmlFont* font, QLabel* sample, double max_size) {
   if (!prompter_.ChooseFont(&f, &color)) return;
   font->Name = cp932::EncodeReplacing(f.family());
   font->Color = int(editor::BgrFromRgb(color.red(), color.green(), color.blue()));
-  font->Style = editor::BitsFromFontStyle({f.bold(), f.italic(), f.underline(), f.strikeOut()});
+  font->Style = editor::FontStyleBits(f);
   const double size = f.pointSizeF();
   if (size > 0) font->Size = size == 10 ? 10.5 : std::min(size, max_size);
   ShowHtmlFont(*font, sample);

@@ -54,11 +54,7 @@ QFont QFontOf(const PrintFontSetting& f) {
   QFont font(cp932::Decode(f.name));
   const int size = int(f.size);  // shown toward zero
   if (size > 0) font.setPointSize(size);
-  const editor::FontStyle st = editor::FontStyleFromBits(f.style);
-  font.setBold(st.bold);
-  font.setItalic(st.italic);
-  font.setUnderline(st.underline);
-  font.setStrikeOut(st.strike_out);
+  editor::SetFontStyle(&font, f.style);
   return font;
 }
 
@@ -422,7 +418,7 @@ void TPrintForm::ChooseFont(PrintFontSetting* font, QLabel* panel) {
   if (!prompter_.ChooseFont(&f, &color)) return;
   font->name = Bytes(f.family());
   font->color = int(editor::BgrFromRgb(color.red(), color.green(), color.blue()));
-  font->style = editor::BitsFromFontStyle({f.bold(), f.italic(), f.underline(), f.strikeOut()});
+  font->style = editor::FontStyleBits(f);
   const double size = f.pointSizeF();
   // Whole points, except that 10 stands for the 10.6 points the body text prints best at.
   if (size > 0) font->size = size == 10 ? 10.6 : std::trunc(size);
