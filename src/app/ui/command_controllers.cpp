@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 
+#include "accessories/ui/fusen_form.h"
 #include "app/ui/mainform.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_view_mode_controller.h"
@@ -57,7 +58,9 @@ CommandControllers::CommandControllers(TSDIAppForm& form)
           form, form.session(), *form.TextMemo, *editor_, *form.Nav, *form.Selector, *form.Images)),
       print_(std::make_unique<print::PrintController>(form, form.session(), *form.Nav, *form.Selector,
                                                      form.Nav->Shiori(), form.Images->SearchPath())),
-      view_mode_(std::make_unique<browse::PageViewModeController>(form, form.session(), *form.Nav)) {
+      view_mode_(std::make_unique<browse::PageViewModeController>(form, form.session(), *form.Nav)),
+      fusen_(std::make_unique<accessories::TFusenForm>(form, form.session(), *form.TextMemo,
+                                                       *editor_)) {
   form.Nav->SetTextEditor(*editor_);
 }
 
