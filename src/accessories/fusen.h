@@ -76,8 +76,8 @@ Status ReadNoteFile(const std::string& path, NoteText* out, bool* missing = null
 
 // The bytes of a note file: every line of `text` (line ends CR LF, CR or LF) followed by CR LF.
 std::string NoteFileBytes(std::string_view cp932);
-// Writes a note file safely: to a temporary file beside it, renamed over it when complete, so a
-// failure or a crash leaves the old file whole.  With make_folder the folder is made when
+// Writes a note file safely: to a temporary file beside it, synced and renamed over it when
+// complete, so a failure, a crash or a power cut leaves the old file or the new one whole.  With make_folder the folder is made when
 // missing.  An error names the file and the fault.
 Status WriteNoteFile(const std::string& path, std::string_view cp932, bool make_folder = false);
 
