@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 
+#include "accessories/ui/fusen_form.h"
 #include "app/ui/kankyo_controller.h"
 #include "app/ui/kankyo_host.h"
 #include "app/ui/mainform.h"
@@ -61,7 +62,9 @@ CommandControllers::CommandControllers(TSDIAppForm& form)
                                                      form.Nav->Shiori(), form.Images->SearchPath())),
       view_mode_(std::make_unique<browse::PageViewModeController>(form, form.session(), *form.Nav)),
       kankyo_(std::make_unique<KankyoController>(form, form.session(), *form.TextMemo, *editor_,
-                                                 *form.Nav, *form.Images, MakeKankyoHost(form))) {
+                                                 *form.Nav, *form.Images, MakeKankyoHost(form))),
+      fusen_(std::make_unique<accessories::TFusenForm>(form, form.session(), *form.TextMemo,
+                                                       *editor_)) {
   form.Nav->SetTextEditor(*editor_);
 }
 

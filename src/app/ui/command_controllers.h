@@ -1,6 +1,7 @@
 // The controllers that only the window's commands reach: the text area's editor, the searches and
-// the replace, the exports and imports, the print settings, a page's own view mode, the environment dialog.  The window keeps them together
-// behind one pointer; their commands are in the window's command table.
+// the replace, the exports and imports, the print settings, a page's own view mode, the environment
+// dialog, the sticky note.  The window keeps them together behind one pointer; their commands are
+// in the window's command table.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,9 @@ class PrintController;
 }
 namespace sk::browse {
 class PageViewModeController;
+}
+namespace sk::accessories {
+class TFusenForm;
 }
 
 namespace sk::app {
@@ -42,6 +46,7 @@ class CommandControllers {
   print::PrintController& Print() { return *print_; }
   browse::PageViewModeController& ViewMode() { return *view_mode_; }
   KankyoController& Kankyo() { return *kankyo_; }
+  accessories::TFusenForm& Fusen() { return *fusen_; }
 
  private:
   TSDIAppForm& f_;
@@ -51,6 +56,7 @@ class CommandControllers {
   std::unique_ptr<print::PrintController> print_;
   std::unique_ptr<browse::PageViewModeController> view_mode_;
   std::unique_ptr<KankyoController> kankyo_;
+  std::unique_ptr<accessories::TFusenForm> fusen_;  // the sticky note, made hidden
 };
 
 }  // namespace sk::app

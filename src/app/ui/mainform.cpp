@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -22,6 +21,9 @@
 #include <cstring>
 #include <QWindow>
 
+#include "accessories/fusen.h"
+#include "accessories/ui/fusen_command_table.h"
+#include "accessories/ui/fusen_form.h"
 #include "app/shell_logic.h"
 #include "app/ui/about_box.h"
 #include "app/ui/command_controllers.h"
@@ -155,7 +157,7 @@ void TSDIAppForm::ConstructRest() {
   // The editor takes its layout values from the text font just set.
   commands_ = std::make_unique<CommandControllers>(*this);
   AddFileCommands(command_table_, *this);
-  AddEditCommands(command_table_, *this, commands_->Editor(), *Nav);
+  AddEditCommands(command_table_, *this, commands_->Editor(), *Nav, commands_->Fusen());
   AddConvertCommands(command_table_, *this, commands_->Editor());
   browse::AddBrowseCommands(command_table_, *Nav, *Selector);
   browse::AddPageViewModeCommands(command_table_, commands_->ViewMode());
@@ -164,12 +166,12 @@ void TSDIAppForm::ConstructRest() {
   search::AddSearchCommands(command_table_, commands_->Search());
   exchange::AddExchangeCommands(command_table_, commands_->Exchange());
   print::AddPrintCommands(command_table_, commands_->Print());
+  accessories::AddFusenCommands(command_table_, commands_->Fusen());
   SetMenuEnabled(false);
   Nav->ResetBookmarkList();
   session_.SetDrawImagesOnMove(true);
   // Sticky notes live with the user's data rather than in the folder the program was started from.
-  QString fusen = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  if (!fusen.isEmpty()) QDir().mkpath(fusen + QStringLiteral("/付箋"));
+  if (const QString fusen = accessories::FusenFolder(); !fusen.isEmpty()) QDir().mkpath(fusen);
   FirstOpenDone = false;
   BaseCaption = QStringLiteral("SoraKumo");
   setWindowTitle(BaseCaption);
@@ -266,6 +268,7 @@ void TSDIAppForm::FormClose() {
   Nav->ResetBookmarkList();
   Nav->Shiori().WriteLastList();
   if (FileIsOpen()) ClosePageFile();
+  commands_->Fusen().FormDestroy();
   WriteSettings();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "accessories/ui/fusen_form.h"
 #include "app/shell_logic.h"
 #include "app/ui/mainform.h"
 #include "shell/prompter.h"
@@ -107,32 +108,40 @@ Run On(void (editor::TextEditor::*op)()) {
 }
 
 // A clipboard command of the Edit menu acts on the input area that had the focus last: the title
-// and subtitle boxes with their own operation, the text area through the editor.
-Run OnFocusedArea(std::function<void(QLineEdit&)> field, void (editor::TextEditor::*text)()) {
-  return [field, text](TSDIAppForm& f, editor::TextEditor& e) {
+// and subtitle boxes with their own operation, the text area through the editor, the sticky note
+// with its own.
+Run OnFocusedArea(std::function<void(QLineEdit&)> field, void (editor::TextEditor::*text)(),
+                  std::function<void()> note) {
+  return [field, text, note](TSDIAppForm& f, editor::TextEditor& e) {
     if (QLineEdit* box = FocusedField(f))
       field(*box);
     else if (f.session().FocusedArea() == 3)
       (e.*text)();
+    else if (f.session().FocusedArea() == 4)
+      note();
   };
 }
 
 }  // namespace
 
 void AddEditCommands(shell::CommandTable& table, TSDIAppForm& f, editor::TextEditor& e,
-                     browse::Navigator& nav) {
+                     browse::Navigator& nav, accessories::TFusenForm& fusen) {
   using E = editor::TextEditor;
   void (E::*paste)() = &E::Paste;  // the clipboard's text, not a given one
   const std::pair<const char*, Run> commands[] = {
       {"UndoItemClick", On(&E::Undo)},
       {"UndoUndoItemClick", On(&E::UndoUndo)},
-      {"TextCopyItemClick", OnFocusedArea([](QLineEdit& b) { b.copy(); }, &E::Copy)},
+      {"TextCopyItemClick",
+       OnFocusedArea([](QLineEdit& b) { b.copy(); }, &E::Copy, [&fusen] { fusen.EditCopy(); })},
       {"CopyPopUpItemClick", On(&E::Copy)},
-      {"TextCutItemClick", OnFocusedArea([](QLineEdit& b) { b.cut(); }, &E::Cut)},
+      {"TextCutItemClick",
+       OnFocusedArea([](QLineEdit& b) { b.cut(); }, &E::Cut, [&fusen] { fusen.EditCut(); })},
       {"CutPopUpItemClick", On(&E::Cut)},
-      {"TextPasteItemClick", OnFocusedArea([](QLineEdit& b) { b.paste(); }, paste)},
+      {"TextPasteItemClick",
+       OnFocusedArea([](QLineEdit& b) { b.paste(); }, paste, [&fusen] { fusen.EditPaste(); })},
       {"PopUpPasteItemClick", On(paste)},
-      {"TextDeleteItemClick", OnFocusedArea([](QLineEdit& b) { b.del(); }, &E::DeleteSelection)},
+      {"TextDeleteItemClick", OnFocusedArea([](QLineEdit& b) { b.del(); }, &E::DeleteSelection,
+                                            [&fusen] { fusen.EditDelete(); })},
       {"PopUpDeleteItemClick", On(&E::DeleteSelection)},
       {"TextSelectAllItemClick", On(&E::SelectAll)},
       {"PopUpSelectAllItemClick", On(&E::SelectAll)},

@@ -17,6 +17,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "accessories/ui/fusen_form.h"
 #include "app/captions.h"
 #include "app/menu_table.h"
 #include "app/ui/command_controllers.h"
@@ -268,8 +269,7 @@ void TSDIAppForm::EditMenuClick() {
        {"UpperLowerItem", "KisuhoItem", "ZenkakuHankakuHenkanItem", "KanArabiaHenkanItem"})
     Action(n)->setEnabled(text_selection);
   ApplyCaptionChanges(EditMenuSelectionCaptions(text_selection));
-  // The sticky note is never on show: its item offers to show it.
-  Action("FusenItem")->setText(U(FusenItemCaption(false)));
+  Action("FusenItem")->setText(U(FusenItemCaption(commands_->Fusen().isVisible())));
 }
 
 void TSDIAppForm::TextPopupMenuPopup() {
@@ -278,7 +278,7 @@ void TSDIAppForm::TextPopupMenuPopup() {
   for (const char* n : {"CopyPopUpItem", "CutPopUpItem", "PopUpDeleteItem", "PopUpPasteToTitleItem",
                         "PopUpPasteToSubtitleItem"})
     Action(n)->setEnabled(selection);
-  Action("PopUpFusenItem")->setText(U(PopUpFusenCaption(false)));
+  Action("PopUpFusenItem")->setText(U(PopUpFusenCaption(commands_->Fusen().isVisible())));
 }
 
 }  // namespace sk::app

@@ -2,8 +2,8 @@
 // of the window (on a page with the widest date, on a page showing two pictures side by side,
 // OUT-pictures.png, and on the page about writing text in itemize mode, OUT-text.png) and of the
 // page list, the selection, the add-page, the image list, the search and the replace dialogs, the
-// three export dialogs and every tab of the environment dialog, and
-// checks that the Japanese texts on show are drawn with a font that holds every character, so that
+// three export dialogs, every tab of the environment dialog and the sticky note (OUT-fusen.png),
+// and checks that the Japanese texts on show are drawn with a font that holds every character, so that
 // no replacement boxes appear.
 //
 //   sorakumo_screenshot PAGEFILE OUT.png
@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   }
   QTemporaryDir config;
   qputenv("SORAKUMO_CONFIG_DIR", config.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", config.path().toLocal8Bit());  // the sticky note's last note
   QString page_file = QString::fromLocal8Bit(argv[1]);
   QString out = QString::fromLocal8Bit(argv[2]);
   QTemporaryDir work;
@@ -167,7 +169,21 @@ int main(int argc, char** argv) {
           "SetKankyoItem"})
       form.Action(item)->trigger();
     std::printf("%d dialog pictures saved\n", prompter.saved);
-    rc = (saved && saved_pictures && saved_text && missing == 0 && cut == 0 && prompter.saved == 10)
+    // The sticky note with a few lines in it.
+    form.Action("FusenItem")->trigger();
+    auto* note = form.findChild<QWidget*>(QStringLiteral("FusenForm"));
+    auto* memo = note ? note->findChild<QPlainTextEdit*>(QStringLiteral("Memo")) : nullptr;
+    bool saved_note = false;
+    if (memo) {
+      memo->setPlainText(QStringLiteral("買い物メモ\n・牛乳\n・食パン（６枚切り）\n\n電話：１５時に折り返し"));
+      for (int i = 0; i < 20; ++i) QApplication::processEvents();
+      missing += MissingGlyphs(memo, memo->toPlainText(), "sticky note");
+      const QString fusen = out.left(out.size() - 4) + "-fusen.png";
+      saved_note = note->isVisible() && note->grab().save(fusen);
+      std::printf("%s %s\n", saved_note ? "saved" : "could not save", fusen.toUtf8().constData());
+    }
+    rc = (saved && saved_pictures && saved_text && missing == 0 && cut == 0 &&
+          prompter.saved == 10 && saved_note)
              ? 0
              : 1;
     form.close();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "accessories/ui/fusen_form.h"
 #include "app/ui/command_controllers.h"
 #include "app/ui/mainform.h"
 #include "browse/ui/memorial_controller.h"
@@ -222,6 +223,7 @@ class MainFormTest : public ::testing::Test {
   browse::ShioriController& ShioriOf() { return NavOf().Shiori(); }
   browse::MemorialDayController& MemorialOf() { return NavOf().Memorial(); }
   browse::PageViewModeController& ViewModeOf() { return form_->commands_->ViewMode(); }
+  accessories::TFusenForm& FusenOf() { return form_->commands_->Fusen(); }
 
   // The page numbers the next-page command passes through from the first page (until it stays).
   std::vector<int> VisitAll() {

@@ -12,6 +12,9 @@ class TextEditor;
 namespace sk::browse {
 class Navigator;
 }
+namespace sk::accessories {
+class TFusenForm;
+}
 
 namespace sk::app {
 
@@ -19,9 +22,10 @@ class TSDIAppForm;
 
 // Open, create, save, close, slim, rename, exit, about (mainform_menus.cpp).
 void AddFileCommands(shell::CommandTable& table, TSDIAppForm& f);
-// Undo, the clipboard, the display modes, highlighting, the text font (mainform_edit.cpp).
+// Undo, the clipboard, the display modes, highlighting, the text font (mainform_edit.cpp).  The
+// clipboard commands reach the sticky note while it had the focus last.
 void AddEditCommands(shell::CommandTable& table, TSDIAppForm& f, editor::TextEditor& e,
-                     browse::Navigator& nav);
+                     browse::Navigator& nav, accessories::TFusenForm& fusen);
 // The conversions and counts of the text (mainform_convert.cpp).
 void AddConvertCommands(shell::CommandTable& table, TSDIAppForm& f, editor::TextEditor& e);
 
