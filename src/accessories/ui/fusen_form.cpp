@@ -215,11 +215,7 @@ void TFusenForm::FormActivate() {
 void TFusenForm::ApplyFont() {
   QFont f(Q(settings_.FontName));
   f.setPixelSize(std::max(1, -FusenFontHeight(settings_.FontSize, Memo->logicalDpiY())));
-  const editor::FontStyle s = editor::FontStyleFromBits(settings_.FontStyle);
-  f.setBold(s.bold);
-  f.setItalic(s.italic);
-  f.setUnderline(s.underline);
-  f.setStrikeOut(s.strike_out);
+  editor::SetFontStyle(&f, settings_.FontStyle);
   Memo->setFont(f);
   QPalette p = Memo->palette();
   p.setColor(QPalette::Text, editor::ColorFromBgr(uint32_t(settings_.FontColor)));
@@ -446,8 +442,7 @@ void TFusenForm::FontItemClick() {
   settings_.FontName = cp932::EncodeReplacing(font.family());
   if (font.pointSize() > 0) settings_.FontSize = font.pointSize();
   settings_.FontColor = int(editor::BgrFromRgb(color.red(), color.green(), color.blue()));
-  settings_.FontStyle =
-      editor::BitsFromFontStyle({font.bold(), font.italic(), font.underline(), font.strikeOut()});
+  settings_.FontStyle = editor::FontStyleBits(font);
   ApplyFont();
 }
 
