@@ -34,6 +34,7 @@ struct FusenSettings {
   int FontColor = 0;
   int FontStyle = 0;
   int BackColor = 8716164;  // red 132, green 255, blue 132
+  bool operator==(const FusenSettings&) const = default;
 };
 
 // The defaults; Left is screen_width - 300.

@@ -51,15 +51,7 @@ TEST(FusenSettingsStore, DefaultsThenWhatWasWritten) {
   settings::SettingsStore reg((dir.path() + "/s.conf").toStdString());
   FusenSettings s = DefaultFusenSettings(1280);
   ReadFusenSettings(reg, &s);
-  EXPECT_EQ(s.Left, 980);
-  EXPECT_EQ(s.Top, 0);
-  EXPECT_EQ(s.Width, 300);
-  EXPECT_EQ(s.Height, 300);
-  EXPECT_EQ(s.FontName, J("ＭＳ Ｐゴシック"));
-  EXPECT_EQ(s.FontSize, 11);
-  EXPECT_EQ(s.FontColor, 0);
-  EXPECT_EQ(s.FontStyle, 0);
-  EXPECT_EQ(s.BackColor, 8716164);
+  EXPECT_EQ(s, (FusenSettings{980, 0, 300, 300, J("ＭＳ Ｐゴシック"), 11, 0, 0, 8716164}));
 
   const FusenSettings w{12, 34, 456, 178, J("ＭＳ 明朝"), 14, 0x0000FF, 5, 0xFFFFFF};
   WriteFusenSettings(reg, w);
@@ -70,15 +62,7 @@ TEST(FusenSettingsStore, DefaultsThenWhatWasWritten) {
   again.CloseKey();
   FusenSettings r = DefaultFusenSettings(1280);
   ReadFusenSettings(again, &r);
-  EXPECT_EQ(r.Left, 12);
-  EXPECT_EQ(r.Top, 34);
-  EXPECT_EQ(r.Width, 456);
-  EXPECT_EQ(r.Height, 178);
-  EXPECT_EQ(r.FontName, J("ＭＳ 明朝"));
-  EXPECT_EQ(r.FontSize, 14);
-  EXPECT_EQ(r.FontColor, 0x0000FF);
-  EXPECT_EQ(r.FontStyle, 5);
-  EXPECT_EQ(r.BackColor, 0xFFFFFF);
+  EXPECT_EQ(r, w);
 }
 
 TEST(FusenGeometry, FontHeightTruncatesAndWindowStaysOnScreen) {
