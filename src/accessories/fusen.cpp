@@ -1,8 +1,5 @@
 #include "accessories/fusen.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +11,6 @@
 #include "exchange/export_run.h"
 #include "exchange/text_import.h"
 #include "settings/settings_store.h"
-#include "store/file_io.h"
 
 namespace sk::accessories {
 
@@ -142,15 +138,8 @@ Status WriteNoteFile(const std::string& path, std::string_view cp932, bool make_
   exchange::AsideFile file;
   if (Status st = file.Open(path); !st.ok()) return st;
   if (Status st = file.Write(NoteFileBytes(cp932)); !st.ok()) return st;
-  // On the disk before it takes the old file's name, so that a power cut leaves one whole note.
-  const int fd = ::open(file.temp_path().c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
-  const int err = errno;
-  if (fd >= 0) ::close(fd);
-  if (!synced) return Status::Error(path + " に書き込めません (" + std::strerror(err) + ")");
-  if (Status st = file.Commit(); !st.ok()) return st;
-  store::SyncFolderOf(path);
-  return Status::Ok();
+  // A power cut leaves one whole note, the old or the new.
+  return file.Commit(true);
 }
 
 }  // namespace sk::accessories

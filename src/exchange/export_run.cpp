@@ -113,13 +113,14 @@ Status AsideFile::OpenStandardOutput() {
   return Status::Ok();
 }
 
-Status AsideFile::Commit() {
+Status AsideFile::Commit(bool durable) {
   if (fd_ < 0) return Status::Error(path_ + " は開かれていません");
   if (standard_output_) {  // written as it went; standard output stays open
     fd_ = -1;
     standard_output_ = false;
     return Status::Ok();
   }
+  if (durable && ::fdatasync(fd_) != 0) return Fault(path_, "に書き込めません", errno);
   // Renamed while still open and locked, so that no clean-up takes it for a leftover.
   if (::rename(temp_.c_str(), path_.c_str()) != 0)
     return Fault(path_, "を置き換えられません", errno);
@@ -127,6 +128,7 @@ Status AsideFile::Commit() {
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return Fault(path_, "に書き込めません", errno);
+  if (durable) store::SyncFolderOf(path_);
   return Status::Ok();
 }
 

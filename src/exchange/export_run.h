@@ -30,8 +30,9 @@ class AsideFile {
   // Writes to standard output instead (the command line's "-"): nothing goes aside, Commit only
   // ends the writing, and a failure leaves what was written so far.
   Status OpenStandardOutput();
-  // Flushes and renames into place.
-  Status Commit();
+  // Flushes and renames into place.  `durable`: on the disk before it takes the name, and the
+  // folder synced after, so that a power cut leaves the old file or the new one whole.
+  Status Commit(bool durable = false);
   // Removes the temporary file (also done by the destructor).
   void Discard();
   const std::string& path() const { return path_; }

@@ -299,7 +299,13 @@ TEST_F(KankyoTest, MemorialColourShownAtOnceAndStoredOnlyOnOk) {
   Kankyo([](TKankyoForm& k) { k.MemorialColorSpeedButton->click(); });
   EXPECT_EQ(f.conf().ColorOfMemorialDay, 0x008000);
   EXPECT_EQ(RootInteger("ColorOfMemorialDay"), 0x008000);
-  Kankyo([](TKankyoForm& k) { k.MemorialRadioButton1->click(); });
+  // "記念日設定・変更" opens the memorial list over the dialog.
+  Kankyo([this](TKankyoForm& k) {
+    prompter_.dialogs.push_back([](QDialog&) { return false; });
+    k.SetMemorialButton->click();
+    EXPECT_EQ(prompter_.shown.back(), "dialog|記念日リスト");
+    k.MemorialRadioButton1->click();
+  });
   EXPECT_EQ(f.MemorialLabel->text(), "");
   EXPECT_EQ(RootInteger("DispMemorialDay"), 0);
 }
