@@ -1,12 +1,10 @@
 #include "accessories/fusen.h"
 
+#include <unistd.h>
+
 #include <QStandardPaths>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "exchange/export_run.h"
 #include "exchange/text_import.h"
@@ -98,18 +96,12 @@ Status ReadNoteFile(const std::string& path, NoteText* out, bool* missing) {
   *out = {};
   if (missing) *missing = false;
   std::error_code ec;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-  if (!in.is_open() || !in) {
+  if (!std::filesystem::is_regular_file(path, ec) || ::access(path.c_str(), R_OK) != 0) {
     if (missing) *missing = true;
     return Status::Error(path + " がありません。");
   }
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return Status::Error(path + " を読み込めません (" + std::strerror(errno) + ")");
-  const exchange::ImportedText text = exchange::DecodeImportBytes(bytes);
-  if (text.binary)
-    return Status::Error(path +
-                         " はテキストファイルではないので読み込みません (NUL バイトがあります)");
+  exchange::ImportedText text;
+  if (Status st = exchange::ReadImportFile(path, &text); !st.ok()) return st;
   for (std::string_view line : exchange::SplitImportLines(text.cp932))
     out->lines.emplace_back(line);
   out->encoding = text.encoding;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -17,6 +18,13 @@ void AddHelpButton(QHBoxLayout* row) {
 }
 
 }  // namespace
+
+QLineEdit* NumberEdit(const char* name, int width) {
+  auto* e = Named(new QLineEdit, name);
+  e->setAttribute(Qt::WA_InputMethodEnabled, false);
+  e->setFixedWidth(width);
+  return e;
+}
 
 QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<void()>& ok) {
   auto* row = new QHBoxLayout;

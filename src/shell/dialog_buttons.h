@@ -1,17 +1,29 @@
-// The button row of the program's dialogs: OK (the default), "ｷｬﾝｾﾙ" and optionally "ﾍﾙﾌﾟ" at the
-// bottom right, named OkBitBtn, CancelBitBtn and HelpBitBtn.  Cancel rejects the dialog; OK calls
-// `ok`, which accepts it or keeps it open.
+// Pieces every dialog of the program is built from: the button row, centring, named controls.
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QDialog;
 class QHBoxLayout;
+class QLineEdit;
 class QWidget;
-class QString;
 
 namespace sk::shell {
 
+// A control with its object name (the name tests and settings know it by).
+template <class W>
+W* Named(W* w, const char* name) {
+  w->setObjectName(QLatin1String(name));
+  return w;
+}
+
+// A number box `width` pixels wide, the input method closed.
+QLineEdit* NumberEdit(const char* name, int width = 48);
+
+// The button row of the program's dialogs: OK (the default), "ｷｬﾝｾﾙ" and optionally "ﾍﾙﾌﾟ" at the
+// bottom right, named OkBitBtn, CancelBitBtn and HelpBitBtn.  Cancel rejects the dialog; OK calls
+// `ok`, which accepts it or keeps it open.
 QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<void()>& ok);
 
 // Moves a window about to show to the centre of the screen it opens on, its frame included.

@@ -206,8 +206,7 @@ void TFusenForm::showEvent(QShowEvent* e) {
 
 void TFusenForm::FormActivate() {
   if (ActivatedOnce) return;
-  ReadFusenSettings(shell_.reg(), &settings_);
-  ApplyFont();
+  ApplyFont();  // settings_ were read at start-up
   if (shell_.conf().FusenAutoRead) ReadLastFusen(kAtEnd);
   ActivatedOnce = true;
 }
@@ -441,7 +440,7 @@ void TFusenForm::FontItemClick() {
   if (!shell_.prompter().ChooseFont(&font, &color)) return;
   settings_.FontName = cp932::EncodeReplacing(font.family());
   if (font.pointSize() > 0) settings_.FontSize = font.pointSize();
-  settings_.FontColor = int(editor::BgrFromRgb(color.red(), color.green(), color.blue()));
+  settings_.FontColor = int(editor::BgrFromColor(color));
   settings_.FontStyle = editor::FontStyleBits(font);
   ApplyFont();
 }
@@ -449,7 +448,7 @@ void TFusenForm::FontItemClick() {
 void TFusenForm::BackColorItemClick() {
   QColor color = editor::ColorFromBgr(uint32_t(settings_.BackColor));
   if (!shell_.prompter().ChooseColor(&color, QStringLiteral("背景色"))) return;
-  settings_.BackColor = int(editor::BgrFromRgb(color.red(), color.green(), color.blue()));
+  settings_.BackColor = int(editor::BgrFromColor(color));
   ApplyFont();
 }
 

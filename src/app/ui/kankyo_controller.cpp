@@ -33,13 +33,22 @@ namespace {
 QString Q(std::string_view cp932) { return cp932::Decode(cp932); }
 std::string B(const QString& text) { return cp932::EncodeReplacing(text); }
 QColor FromBgr(int bgr) { return editor::ColorFromBgr(uint32_t(bgr)); }
-int ToBgr(const QColor& c) { return int(editor::BgrFromRgb(c.red(), c.green(), c.blue())); }
+int ToBgr(const QColor& c) { return int(editor::BgrFromColor(c)); }
 
 QFont FontOf(const std::string& name, int points, int style) {
   QFont f(Q(name));
   f.setPointSize(std::max(1, points));
   editor::SetFontStyle(&f, style);
   return f;
+}
+
+// The font chosen in the dialog into its four settings (a size of no whole points is kept).
+void StoreFont(const QFont& f, const QColor& color, std::string* name, int* points, int* bgr,
+               int* style) {
+  *name = B(f.family());
+  if (f.pointSize() > 0) *points = f.pointSize();
+  *bgr = ToBgr(color);
+  *style = editor::FontStyleBits(f);
 }
 
 QString Joined(const std::vector<std::string>& entries) {
@@ -104,8 +113,7 @@ void KankyoController::SetKankyoItemClick() {
     form_->on_memorial_color = [this](int bgr) { nav_.Memorial().PreviewColor(bgr); };
     form_->on_memorial_list = [this] { nav_.Memorial().MemorialListItemClick(); };
   }
-  const bool open = session_.IsOpen();
-  const int page = open ? int(session_.table().RecNo()) : 0;
+  const int page = session_.IsOpen() ? int(session_.table().RecNo()) : 0;
   FormActivate();
   shell::CentreOnScreen(*form_);
   if (!shell_.prompter().RunDialog(*form_)) return;
@@ -226,10 +234,7 @@ bool KankyoController::Apply() {
 
   // 1. Fonts and colours of the text and image sides.
   if (f.text_font_changed) {
-    c.FontName = B(f.text_font.family());
-    if (f.text_font.pointSize() > 0) c.TextFontSizeB = f.text_font.pointSize();
-    c.FontColor = ToBgr(f.text_color);
-    c.FontStyle = editor::FontStyleBits(f.text_font);
+    StoreFont(f.text_font, f.text_color, &c.FontName, &c.TextFontSizeB, &c.FontColor, &c.FontStyle);
     host_->ApplyTextFont();
   }
   if (f.text_back_changed) {
@@ -341,10 +346,8 @@ bool KankyoController::Apply() {
 
   // 10. The header fields' font and captions.
   if (f.small_font_changed) {
-    c.SmallWindowFontName = B(f.small_font.family());
-    if (f.small_font.pointSize() > 0) c.SmallWindowFontSize = f.small_font.pointSize();
-    c.SmallWindowFontColor = ToBgr(f.small_color);
-    c.SmallWindowFontStyle = editor::FontStyleBits(f.small_font);
+    StoreFont(f.small_font, f.small_color, &c.SmallWindowFontName, &c.SmallWindowFontSize,
+              &c.SmallWindowFontColor, &c.SmallWindowFontStyle);
     host_->SetSmallWindowFont();
   }
   const bool caption_disp = f.SmallWindowDispRadioGroup->ItemIndex() != 1;

@@ -29,18 +29,9 @@ namespace sk::app {
 
 namespace {
 
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using shell::Named;
 
-QLineEdit* NumberEdit(const char* name, int width = 56) {
-  auto* e = Named(new QLineEdit, name);
-  e->setAttribute(Qt::WA_InputMethodEnabled, false);
-  e->setFixedWidth(width);
-  return e;
-}
+QLineEdit* NumberEdit(const char* name, int width = 56) { return shell::NumberEdit(name, width); }
 
 QLabel* Sample(const char* name, const QString& text) {
   auto* l = Named(new QLabel(text), name);
@@ -67,7 +58,7 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
 }
 
 QColor FromBgr(int bgr) { return editor::ColorFromBgr(uint32_t(bgr)); }
-int ToBgr(const QColor& c) { return int(editor::BgrFromRgb(c.red(), c.green(), c.blue())); }
+int ToBgr(const QColor& c) { return int(editor::BgrFromColor(c)); }
 
 const char* const kHLStyleButtonNames[5] = {"HLCommentStyleButton", "HLKakkoStyleButton",
                                             "HLCommandStyleButton", "HLKeyWordAStyleButton",
@@ -89,7 +80,7 @@ TKankyoForm::TKankyoForm(shell::Prompter& prompter, QWidget* parent)
   int index = 0;
   for (const auto& [page, caption] : tabs) {
     // Every tab has its help button at the bottom right.
-    auto* help = Named(new QPushButton(QStringLiteral("ヘルプ")), "HelpBitBtn");
+    auto* help = new QPushButton(QStringLiteral("ヘルプ"));
     help->setObjectName(QStringLiteral("HelpBitBtn%1").arg(index++));
     help->setEnabled(false);
     auto* help_row = new QHBoxLayout;
@@ -554,40 +545,38 @@ void TKankyoForm::OkBitBtnClick() {
   if (!on_ok || on_ok()) accept();
 }
 
-void TKankyoForm::TextFontButtonClick() {
-  QFont f = text_font;
-  QColor c = text_color;
-  if (!prompter_.ChooseFont(&f, &c)) return;
-  text_font = f;
-  text_color = c;
-  text_font_changed = true;
+bool TKankyoForm::PickFont(QFont* font, QColor* color, bool* changed) {
+  QFont f = *font;
+  QColor c = *color;
+  if (!prompter_.ChooseFont(&f, &c)) return false;
+  *font = f;
+  *color = c;
+  *changed = true;
   ShowSamples();
+  return true;
 }
 
-void TKankyoForm::TextBackColorButtonClick() {
-  QColor c = text_back;
-  if (!prompter_.ChooseColor(&c, QStringLiteral("本文背景色"))) return;
-  text_back = c;
-  text_back_changed = true;
+bool TKankyoForm::PickBackColor(QColor* color, bool* changed, const QString& title) {
+  QColor c = *color;
+  if (!prompter_.ChooseColor(&c, title)) return false;
+  *color = c;
+  *changed = true;
   ShowSamples();
+  return true;
+}
+
+void TKankyoForm::TextFontButtonClick() { PickFont(&text_font, &text_color, &text_font_changed); }
+
+void TKankyoForm::TextBackColorButtonClick() {
+  PickBackColor(&text_back, &text_back_changed, QStringLiteral("本文背景色"));
 }
 
 void TKankyoForm::ImageBackColorButtonClick() {
-  QColor c = image_back;
-  if (!prompter_.ChooseColor(&c, QStringLiteral("画像背景色"))) return;
-  image_back = c;
-  image_back_changed = true;
-  ShowSamples();
+  PickBackColor(&image_back, &image_back_changed, QStringLiteral("画像背景色"));
 }
 
 void TKankyoForm::SmallWindowFontButtonClick() {
-  QFont f = small_font;
-  QColor c = small_color;
-  if (!prompter_.ChooseFont(&f, &c)) return;
-  small_font = f;
-  small_color = c;
-  small_font_changed = true;
-  ShowSamples();
+  PickFont(&small_font, &small_color, &small_font_changed);
 }
 
 void TKankyoForm::AddImageDirButtonClick() {

@@ -188,10 +188,13 @@ class TKankyoForm : public QDialog {
   QWidget* BuildFileTab();
   QWidget* BuildHighlightTab();
   void StepFileSlim(int delta);
+  // The font or background dialog for a sample: on a choice the value, its change flag and the
+  // samples; false when cancelled.
+  bool PickFont(QFont* font, QColor* color, bool* changed);
+  bool PickBackColor(QColor* color, bool* changed, const QString& title);
 
   shell::Prompter& prompter_;
   std::vector<QLabel*> par_indent_labels_, item_labels_;
 };
-
 
 }  // namespace sk::app

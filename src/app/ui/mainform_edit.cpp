@@ -79,7 +79,7 @@ void FontItemClick(TSDIAppForm& f, editor::TextEditor& e) {
     return;
   }
   f.conf().FontName = B(font.family());
-  f.conf().FontColor = int(editor::BgrFromRgb(color.red(), color.green(), color.blue()));
+  f.conf().FontColor = int(editor::BgrFromColor(color));
   f.conf().FontStyle = editor::FontStyleBits(font);
   TextFontChanged(f, e);
 }

@@ -26,12 +26,8 @@ namespace {
 const QString kWeekdays = QStringLiteral("日月火水木金土");
 
 QLineEdit* NumberEdit(const char* name) {
-  auto* e = new QLineEdit;
-  e->setObjectName(QString::fromLatin1(name));
+  auto* e = shell::NumberEdit(name, 40);
   e->setMaxLength(2);
-  e->setFixedWidth(40);
-  // The input method stays closed for numbers.
-  e->setAttribute(Qt::WA_InputMethodEnabled, false);
   e->setInputMethodHints(Qt::ImhDigitsOnly);
   return e;
 }

@@ -48,8 +48,6 @@ int LinesOf(const QTextBlock& block) {
   return layout ? std::max(1, layout->lineCount()) : 1;
 }
 
-uint32_t BgrFromColor(const QColor& c) { return BgrFromRgb(c.red(), c.green(), c.blue()); }
-
 }  // namespace
 
 TextArea::TextArea(QWidget* parent) : QTextEdit(parent) {
@@ -73,6 +71,8 @@ QColor ColorFromBgr(uint32_t bgr) {
   const Rgb c = RgbFromBgr(bgr);
   return QColor(c.red, c.green, c.blue);
 }
+
+uint32_t BgrFromColor(const QColor& c) { return BgrFromRgb(c.red(), c.green(), c.blue()); }
 
 void SetFontStyle(QFont* font, int style_bits) {
   const FontStyle s = FontStyleFromBits(style_bits);

@@ -197,6 +197,8 @@ class TextArea : public QTextEdit {
 
 // A stored 0x00BBGGRR colour as Qt's colour.
 QColor ColorFromBgr(uint32_t bgr);
+// Qt's colour as a stored 0x00BBGGRR colour.
+uint32_t BgrFromColor(const QColor& c);
 // The stored style bits (bold, italic, underline, strike-out) put on a font, and read from one.
 void SetFontStyle(QFont* font, int style_bits);
 int FontStyleBits(const QFont& font);

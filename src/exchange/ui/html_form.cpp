@@ -99,8 +99,8 @@ THTMLForm::THTMLForm(shell::Prompter& prompter, HtmlSettings& s, const QStringLi
   // Right: spacing, pictures, pages.
   auto* space_group = new QGroupBox(QStringLiteral("間隔"));
   auto* space_grid = new QGridLayout(space_group);
-  GyokanEdit = NumberEdit("GyokanEdit");
-  PageKanEdit = NumberEdit("PageKanEdit");
+  GyokanEdit = shell::NumberEdit("GyokanEdit");
+  PageKanEdit = shell::NumberEdit("PageKanEdit");
   space_grid->addWidget(new QLabel(QStringLiteral("行間隔")), 0, 0);
   space_grid->addWidget(GyokanEdit, 0, 1);
   space_grid->addWidget(new QLabel(QStringLiteral("mm")), 0, 2);
@@ -126,8 +126,8 @@ THTMLForm::THTMLForm(shell::Prompter& prompter, HtmlSettings& s, const QStringLi
   auto* width_grid = new QGridLayout;
   ToSmallCheckBox = Check("ToSmallCheckBox", QStringLiteral("大きい画像を縮小  最大幅"));
   ToLargeCheckBox = Check("ToLargeCheckBox", QStringLiteral("小さい画像を拡大  最小幅"));
-  GazoMaxWidthEdit = NumberEdit("GazoMaxWidthEdit");
-  GazoMinWidthEdit = NumberEdit("GazoMinWidthEdit");
+  GazoMaxWidthEdit = shell::NumberEdit("GazoMaxWidthEdit");
+  GazoMinWidthEdit = shell::NumberEdit("GazoMinWidthEdit");
   width_grid->setColumnMinimumWidth(0, 16);
   width_grid->addWidget(ToSmallCheckBox, 0, 1);
   width_grid->addWidget(GazoMaxWidthEdit, 0, 2);
@@ -241,7 +241,7 @@ void THTMLForm::ChooseFont(HtmlFont* font, QLabel* sample, double max_size) {
   QColor color = editor::ColorFromBgr(uint32_t(font->Color));
   if (!prompter_.ChooseFont(&f, &color)) return;
   font->Name = cp932::EncodeReplacing(f.family());
-  font->Color = int(editor::BgrFromRgb(color.red(), color.green(), color.blue()));
+  font->Color = int(editor::BgrFromColor(color));
   font->Style = editor::FontStyleBits(f);
   const double size = f.pointSizeF();
   if (size > 0) font->Size = size == 10 ? 10.5 : std::min(size, max_size);

@@ -80,21 +80,13 @@ bool ParseDouble(const QString& text, double* value) {
   return true;
 }
 
-QLineEdit* NumberEdit(const char* name, int width) {
-  auto* e = new QLineEdit;
-  e->setObjectName(QLatin1String(name));
-  e->setAttribute(Qt::WA_InputMethodEnabled, false);
-  e->setFixedWidth(width);
-  return e;
-}
-
 QGroupBox* PageRangeGroup(const char* from_name, QRadioButton** all, QRadioButton** from,
                           QLineEdit** count) {
   auto* group = new QGroupBox(QStringLiteral("出力するページ"));
   auto* box = new QVBoxLayout(group);
   *all = Radio("AllPageRadioButton", QStringLiteral("選択されている全ページ"));
   *from = Radio(from_name, QStringLiteral("現ページ(含む)から"));
-  *count = NumberEdit("PageCountEdit");
+  *count = shell::NumberEdit("PageCountEdit");
   auto* row = new QHBoxLayout;
   row->addWidget(*from);
   row->addWidget(*count);
@@ -185,7 +177,7 @@ TSaveTextForm::TSaveTextForm(shell::Prompter& prompter, TextExportSettings& s, i
 
   auto* kan_group = new QGroupBox(QStringLiteral("ページ間に"));
   auto* kan_row = new QHBoxLayout(kan_group);
-  PageKanEdit = NumberEdit("PageKanEdit");
+  PageKanEdit = shell::NumberEdit("PageKanEdit");
   kan_row->addWidget(new QLabel(QStringLiteral("挿入する空行数")));
   kan_row->addWidget(PageKanEdit);
   kan_row->addWidget(new QLabel(QStringLiteral("行")));

@@ -47,8 +47,6 @@ bool ParseInt(const QString& text, int* value);
 // A decimal number typed into a box (blanks around it ignored).
 bool ParseDouble(const QString& text, double* value);
 
-// A number box: the input method closed.
-QLineEdit* NumberEdit(const char* name, int width = 48);
 // The group "出力するページ" of the three dialogs: "選択されている全ページ" (AllPageRadioButton),
 // or from the current page (a button named `from_name`) the number of pages in PageCountEdit.
 QGroupBox* PageRangeGroup(const char* from_name, QRadioButton** all, QRadioButton** from,

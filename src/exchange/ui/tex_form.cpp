@@ -92,10 +92,10 @@ TTeXForm::TTeXForm(shell::Prompter& prompter, TexSettings& s, const QStringList&
   // Spacing, margins and the substitutions side by side.
   auto* space_group = new QGroupBox(QStringLiteral("間隔"));
   auto* space_grid = new QGridLayout(space_group);
-  GyokanEdit = NumberEdit("GyokanEdit");
-  DankanEdit = NumberEdit("DankanEdit");
-  PageKanEdit = NumberEdit("PageKanEdit");
-  ParIndentEdit = NumberEdit("ParIndentEdit");
+  GyokanEdit = shell::NumberEdit("GyokanEdit");
+  DankanEdit = shell::NumberEdit("DankanEdit");
+  PageKanEdit = shell::NumberEdit("PageKanEdit");
+  ParIndentEdit = shell::NumberEdit("ParIndentEdit");
   AddNumberRow(space_grid, 0, QStringLiteral("行間隔"), GyokanEdit, QStringLiteral("mm"));
   AddNumberRow(space_grid, 1, QStringLiteral("段間隔"), DankanEdit, QStringLiteral("mm"));
   AddNumberRow(space_grid, 2, QStringLiteral("ページ間隔"), PageKanEdit, QStringLiteral("mm"));
@@ -104,10 +104,10 @@ TTeXForm::TTeXForm(shell::Prompter& prompter, TexSettings& s, const QStringList&
 
   auto* margin_group = new QGroupBox(QStringLiteral("マージン"));
   auto* margin_grid = new QGridLayout(margin_group);
-  LeftMarginEdit = NumberEdit("LeftMarginEdit");
-  RightMarginEdit = NumberEdit("RightMarginEdit");
-  TopMarginEdit = NumberEdit("TopMarginEdit");
-  BottomMarginEdit = NumberEdit("BottomMarginEdit");
+  LeftMarginEdit = shell::NumberEdit("LeftMarginEdit");
+  RightMarginEdit = shell::NumberEdit("RightMarginEdit");
+  TopMarginEdit = shell::NumberEdit("TopMarginEdit");
+  BottomMarginEdit = shell::NumberEdit("BottomMarginEdit");
   AddNumberRow(margin_grid, 0, QStringLiteral("左マージン"), LeftMarginEdit, QStringLiteral("mm"));
   AddNumberRow(margin_grid, 1, QStringLiteral("右マージン"), RightMarginEdit, QStringLiteral("mm"));
   AddNumberRow(margin_grid, 2, QStringLiteral("上マージン"), TopMarginEdit, QStringLiteral("mm"));

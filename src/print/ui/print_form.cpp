@@ -44,11 +44,7 @@ QLabel* Label(const char* name, const QString& text) {
   return l;
 }
 
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using shell::Named;
 
 QFont QFontOf(const PrintFontSetting& f) {
   QFont font(cp932::Decode(f.name));
@@ -417,7 +413,7 @@ void TPrintForm::ChooseFont(PrintFontSetting* font, QLabel* panel) {
   QColor color = editor::ColorFromBgr(uint32_t(font->color));
   if (!prompter_.ChooseFont(&f, &color)) return;
   font->name = Bytes(f.family());
-  font->color = int(editor::BgrFromRgb(color.red(), color.green(), color.blue()));
+  font->color = int(editor::BgrFromColor(color));
   font->style = editor::FontStyleBits(f);
   const double size = f.pointSizeF();
   // Whole points, except that 10 stands for the 10.6 points the body text prints best at.

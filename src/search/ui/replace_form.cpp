@@ -17,11 +17,7 @@ namespace sk::search {
 
 namespace {
 
-template <class T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
+using shell::Named;
 
 QComboBox* HistoryBox(const char* name) {
   auto* c = Named(new QComboBox, name);
