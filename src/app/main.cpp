@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "accessories/ui/alt_file_view.h"
 #include "app/ui/icons.h"
 #include "app/ui/mainform.h"
 #include "shell/prompter.h"
@@ -26,6 +27,7 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sk::accessories::AltFileView::PrepareProcess();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("sorakumo"));
   QApplication::setWindowIcon(sk::app::ProgramIcon());

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSpacerItem>
 #include <QUrl>
 
@@ -130,6 +131,12 @@ bool Prompter::OpenUrl(const QUrl&) { return false; }
 bool Prompter::ChooseFont(QFont*, QColor*) { return false; }
 
 bool QtPrompter::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool Prompter::StartProgram(const QString&, const QStringList&) { return false; }
+
+bool QtPrompter::StartProgram(const QString& program, const QStringList& args) {
+  return QProcess::startDetached(program, args);
+}
 
 bool QtPrompter::ChooseFont(QFont* font, QColor* color) {
   bool ok = false;

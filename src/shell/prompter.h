@@ -45,6 +45,9 @@ class Prompter {
   virtual bool OpenWithDesktop(const QString& path);
   // Opens a web or mailto: address with the desktop's program; false when none could be started.
   virtual bool OpenUrl(const QUrl& url);
+  // Starts a program of the user's (an editor) on its own, not waited for; false when it could
+  // not be started.
+  virtual bool StartProgram(const QString& program, const QStringList& args);
   // The font dialog, then the colour: false when cancelled (font and color unchanged).
   virtual bool ChooseFont(QFont* font, QColor* color);
   // The colour dialog preset with *color: false when cancelled (color unchanged).
@@ -89,6 +92,7 @@ class QtPrompter : public Prompter {
   std::optional<QStringList> OpenFileNames(const FileDialogSpec& spec) override;
   bool OpenWithDesktop(const QString& path) override;
   bool OpenUrl(const QUrl& url) override;
+  bool StartProgram(const QString& program, const QStringList& args) override;
   bool ChooseFont(QFont* font, QColor* color) override;
   bool ChooseColor(QColor* color, const QString& title) override;
   std::optional<QString> ChooseFolder(const QString& title, const QString& start) override;

@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QLabel>
 
+#include "accessories/ui/external_editor_controller.h"
 #include "accessories/ui/fusen_form.h"
+#include "accessories/ui/text_alternate_controller.h"
 #include "app/ui/kankyo_controller.h"
 #include "app/ui/kankyo_host.h"
 #include "app/ui/mainform.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_view_mode_controller.h"
+#include "browse/ui/text_side.h"
 #include "editor/ui/text_editor.h"
 #include "exchange/ui/exchange_controller.h"
 #include "images/ui/image_side.h"
@@ -46,6 +49,23 @@ class WindowEditorHost : public editor::EditorHost {
   browse::Navigator& nav_;
 };
 
+// The text side's hooks: the alternate file's view and the external editor's file.
+class AccessoriesTextSide : public browse::TextSideHooks {
+ public:
+  AccessoriesTextSide(accessories::TextAlternateController& alternate,
+                      accessories::ExternalEditorController& editor)
+      : alternate_(alternate), editor_(editor) {}
+  void TakeBackFromEditor() override { editor_.SaveFromEditor(true); }
+  void PageDeleted() override { editor_.ForgetFile(); }
+  bool HaveTextAltFileName() const override { return alternate_.HaveTextAltFileName(); }
+  void DrawCppWebBrowserText() override { alternate_.DrawCppWebBrowserText(); }
+  void CloseCppWebBrowserText() override { alternate_.CloseCppWebBrowserText(); }
+
+ private:
+  accessories::TextAlternateController& alternate_;
+  accessories::ExternalEditorController& editor_;
+};
+
 }  // namespace
 
 CommandControllers::CommandControllers(TSDIAppForm& form)
@@ -64,8 +84,16 @@ CommandControllers::CommandControllers(TSDIAppForm& form)
       kankyo_(std::make_unique<KankyoController>(form, form.session(), *form.TextMemo, *editor_,
                                                  *form.Nav, *form.Images, MakeKankyoHost(form))),
       fusen_(std::make_unique<accessories::TFusenForm>(form, form.session(), *form.TextMemo,
-                                                       *editor_)) {
+                                                       *editor_)),
+      alternate_(std::make_unique<accessories::TextAlternateController>(
+          form, form.session(), *form.Nav, *form.Images,
+          accessories::TextAlternateController::Widgets{form.Panel5, form.Panel4, form.TextMemo,
+                                                        form.CppWebBrowserText})),
+      external_editor_(std::make_unique<accessories::ExternalEditorController>(
+          form, form.session(), *form.TextMemo, *editor_, *form.TitleEdit)),
+      text_side_(std::make_unique<AccessoriesTextSide>(*alternate_, *external_editor_)) {
   form.Nav->SetTextEditor(*editor_);
+  form.Nav->SetTextSideHooks(*text_side_);
 }
 
 CommandControllers::~CommandControllers() = default;

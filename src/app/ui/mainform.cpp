@@ -22,7 +22,7 @@
 #include <QWindow>
 
 #include "accessories/fusen.h"
-#include "accessories/ui/fusen_command_table.h"
+#include "accessories/ui/accessories_command_table.h"
 #include "accessories/ui/fusen_form.h"
 #include "app/shell_logic.h"
 #include "app/ui/about_box.h"
@@ -40,6 +40,7 @@
 #include "app/ui/keeper_host.h"
 #include "shell/prompter.h"
 #include "browse/ui/navigator.h"
+#include "browse/ui/text_side.h"
 #include "browse/ui/page_selector.h"
 #include "browse/ui/shiori_controller.h"
 #include "convert/cp932.h"
@@ -166,7 +167,8 @@ void TSDIAppForm::ConstructRest() {
   search::AddSearchCommands(command_table_, commands_->Search());
   exchange::AddExchangeCommands(command_table_, commands_->Exchange());
   print::AddPrintCommands(command_table_, commands_->Print());
-  accessories::AddFusenCommands(command_table_, commands_->Fusen());
+  accessories::AddAccessoryCommands(command_table_, commands_->Fusen(),
+                                    commands_->TextAlternate(), commands_->ExternalEditor());
   SetMenuEnabled(false);
   Nav->ResetBookmarkList();
   session_.SetDrawImagesOnMove(true);
@@ -265,6 +267,7 @@ void TSDIAppForm::closeEvent(QCloseEvent* e) {
 void TSDIAppForm::FormClose() {
   if (closed_) return;
   closed_ = true;
+  commands_->TextSide().TakeBackFromEditor();
   Nav->ResetBookmarkList();
   Nav->Shiori().WriteLastList();
   if (FileIsOpen()) ClosePageFile();

@@ -19,6 +19,7 @@
 #include "shell/busy_progress.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/shiori_controller.h"
+#include "browse/ui/text_side.h"
 #include "editor/ui/text_area.h"
 #include "exchange/export_run.h"
 #include "exchange/ui/exchange_controller.h"
@@ -144,6 +145,10 @@ void TSDIAppForm::SaveCloseItemClick() {
 }
 
 void TSDIAppForm::ClosePageFile() {
+  // The text out in the external editor comes back to its page first; the page's file view
+  // closes.
+  commands_->TextSide().TakeBackFromEditor();
+  commands_->TextSide().CloseCppWebBrowserText();
   Nav->SaveViewConditionBeforeClose();
   Nav->MainTablePost();
   Nav->ResetBookmarkList();

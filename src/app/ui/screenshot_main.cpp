@@ -2,7 +2,9 @@
 // of the window (on a page with the widest date, on a page showing two pictures side by side,
 // OUT-pictures.png, and on the page about writing text in itemize mode, OUT-text.png) and of the
 // page list, the selection, the add-page, the image list, the search and the replace dialogs, the
-// three export dialogs, every tab of the environment dialog and the sticky note (OUT-fusen.png),
+// three export dialogs, every tab of the environment dialog, the sticky note (OUT-fusen.png), the
+// alternate file's dialog, and a page showing a local HTML file (OUT-alternate-html.png) and one
+// showing a PDF (OUT-alternate-pdf.png) in place of its text,
 // and checks that the Japanese texts on show are drawn with a font that holds every character, so that
 // no replacement boxes appear.
 //
@@ -11,6 +13,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScreen>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -23,7 +29,10 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "accessories/ui/alt_file_view.h"
 #include "app/ui/mainform.h"
+#include "browse/ui/navigator.h"
+#include "convert/cp932.h"
 #include "shell/prompter.h"
 #include "editor/ui/text_area.h"
 #include "images/image_list.h"
@@ -32,6 +41,15 @@
 // The image side of the window, to find a page with two pictures.
 struct sk::app::ScreenshotProbe {
   static const sk::images::ImageSide& Images(TSDIAppForm& form) { return *form.Images; }
+  // Makes the page on show name `file` as its alternate file and shows it again.
+  static bool ShowAlternate(TSDIAppForm& form, const QString& file) {
+    sk::store::Table& t = form.session().table();
+    const std::string field = "*" + sk::cp932::EncodeReplacing(file);
+    if (!t.Edit().ok() || !t.SetFieldString("IMAGEFILE", field).ok() || !t.Post().ok())
+      return false;
+    form.Nav->AfterMove(true, true);
+    return true;
+  }
 };
 
 namespace {
@@ -77,7 +95,28 @@ class PicturePrompter : public sk::shell::QtPrompter {
 
 }  // namespace
 
+// Shows `file` in place of the text of the page on show and saves the window once it loaded.
+bool SaveAlternatePage(sk::app::TSDIAppForm& form, const QString& file, const QString& picture) {
+  sk::accessories::AltFileView& view = *form.CppWebBrowserText;
+  bool finished = false;
+  QObject::connect(&view, &sk::accessories::AltFileView::LoadFinished, &view,
+                   [&finished] { finished = true; });
+  if (!sk::app::ScreenshotProbe::ShowAlternate(form, file)) return false;
+  QElapsedTimer clock;
+  clock.start();
+  while (!finished && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  // The view draws what it loaded a moment later.
+  for (clock.restart(); clock.elapsed() < 1500;) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  QScreen* screen = form.screen();
+  const QPixmap shot = screen ? screen->grabWindow(form.winId()) : form.grab();
+  const bool ok = finished && view.Loaded() && !shot.isNull() && shot.save(picture);
+  std::printf("%s %s (%s)\n", ok ? "saved" : "could not save", picture.toUtf8().constData(),
+              view.ViewerName().toUtf8().constData());
+  return ok;
+}
+
 int main(int argc, char** argv) {
+  sk::accessories::AltFileView::PrepareProcess();
   QApplication app(argc, argv);
   if (argc != 3) {
     std::fprintf(stderr, "usage: sorakumo_screenshot PAGEFILE OUT.png\n");
@@ -182,8 +221,34 @@ int main(int argc, char** argv) {
       saved_note = note->isVisible() && note->grab().save(fusen);
       std::printf("%s %s\n", saved_note ? "saved" : "could not save", fusen.toUtf8().constData());
     }
+    // The dialog of a page's alternate file, then a page showing a local HTML file and one
+    // showing a PDF in place of its text.
+    form.Action("TextAlternateItem")->trigger();
+    const QString html = work.path() + "/alternate.html";
+    if (QFile f(html); f.open(QIODevice::WriteOnly))
+      f.write(QStringLiteral(
+                  "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">"
+                  "<title>山歩き</title></head><body style=\"font-family: IPAPGothic\">"
+                  "<h1>山歩きの記録</h1><p>このページは本文の代わりにHTMLファイルを表示しています。"
+                  "画像欄の写真はそのまま残ります。</p><img src=\"hill.jpg\" width=\"320\">"
+                  "<ul><li>出発 ８時</li><li>山頂 １１時半</li></ul></body></html>")
+                  .toUtf8());
+    const QString pdf = work.path() + "/alternate.pdf";
+    {
+      QPdfWriter writer(pdf);
+      writer.setPageSize(QPageSize(QPageSize::A5));
+      QPainter p(&writer);
+      p.setFont(QFont(QStringLiteral("IPAMincho"), 18));
+      p.drawText(QRect(0, 0, writer.width(), writer.height() / 3), Qt::AlignCenter | Qt::TextWordWrap,
+                 QStringLiteral("代替表示のPDFファイル\n\n春の日記　第一章"));
+    }
+    form.Action("FirstItem")->trigger();
+    const bool saved_html =
+        SaveAlternatePage(form, html, out.left(out.size() - 4) + "-alternate-html.png");
+    const bool saved_pdf =
+        SaveAlternatePage(form, pdf, out.left(out.size() - 4) + "-alternate-pdf.png");
     rc = (saved && saved_pictures && saved_text && missing == 0 && cut == 0 &&
-          prompter.saved == 10 && saved_note)
+          prompter.saved == 11 && saved_note && saved_html && saved_pdf)
              ? 0
              : 1;
     form.close();

@@ -18,7 +18,9 @@
 #include <memory>
 #include <optional>
 
+#include "accessories/ui/external_editor_controller.h"
 #include "accessories/ui/fusen_form.h"
+#include "accessories/ui/text_alternate_controller.h"
 #include "app/ui/command_controllers.h"
 #include "app/ui/mainform.h"
 #include "browse/ui/memorial_controller.h"
@@ -72,6 +74,11 @@ class ScriptedPrompter : public Prompter {
   bool OpenWithDesktop(const QString& path) override {
     opened.push_back(path);
     return open_succeeds && !path.startsWith(";;");
+  }
+  std::vector<QStringList> started;  // programs started: the program, then its arguments
+  bool StartProgram(const QString& program, const QStringList& args) override {
+    started.push_back(QStringList{program} + args);
+    return open_succeeds;
   }
   std::vector<QString> urls;  // addresses handed to the desktop
   bool OpenUrl(const QUrl& url) override {
@@ -224,6 +231,10 @@ class MainFormTest : public ::testing::Test {
   browse::MemorialDayController& MemorialOf() { return NavOf().Memorial(); }
   browse::PageViewModeController& ViewModeOf() { return form_->commands_->ViewMode(); }
   accessories::TFusenForm& FusenOf() { return form_->commands_->Fusen(); }
+  accessories::TextAlternateController& AlternateOf() { return form_->commands_->TextAlternate(); }
+  accessories::ExternalEditorController& ExternalEditorOf() {
+    return form_->commands_->ExternalEditor();
+  }
 
   // The page numbers the next-page command passes through from the first page (until it stays).
   std::vector<int> VisitAll() {

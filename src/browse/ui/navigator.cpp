@@ -129,6 +129,13 @@ bool Navigator::MainTablePost() {
 void Navigator::BeforeMove() {
   store::Table& t = session_.table();
   if (!t.is_open()) return;
+  if (text_side_) text_side_->TakeBackFromEditor();
+  LeavePage();
+  if (text_side_) text_side_->CloseCppWebBrowserText();
+}
+
+void Navigator::LeavePage() {
+  store::Table& t = session_.table();
   bool linked = session_.FieldsLinked();
   // The selection is judged on the page as the user left it.
   bool selected = selector_.CheckPageSelectedBeforePost();
@@ -159,6 +166,7 @@ void Navigator::BeforeMove() {
 }
 
 void Navigator::PutSelImageNo() {
+  if (AlternateShown()) return;
   int recno = session_.table().RecNo();
   const PagePosition* p = positions_.Find(recno);
   if (!p) {
@@ -185,11 +193,19 @@ void Navigator::AfterMove(bool focus, bool reset_undo) {
   int recno = t.RecNo();
   w_.page_number->setText(recno < 0 ? QStringLiteral("(追加)") : QString::number(recno) + ' ');
   if (session_.FieldsLinked()) ShowHeaderFields();
-  editor_->ShowPageText(t.FieldString("TEXT"), t.FieldString("KEY"), reset_undo);
+  // A page naming another file shows that file instead of its text.
+  const bool alternate = AlternateShown();
+  editor_->ShowPageText(alternate ? std::string() : t.FieldString("TEXT"), t.FieldString("KEY"),
+                        reset_undo);
   if (!replacing_with_confirmation_) PutSelImageNo();
   SetDateCaption();
   if (session_.DrawImagesOnMove()) images_.ShowPageImages();
-  if (focus) w_.text->setFocus();
+  if (alternate) {
+    text_side_->DrawCppWebBrowserText();
+  } else {
+    if (text_side_) text_side_->CloseCppWebBrowserText();
+    if (focus) w_.text->setFocus();
+  }
   ShowCaretLine();
   // A redisplay keeps the undo history, and panel 2 goes on saying so.
   if (reset_undo)

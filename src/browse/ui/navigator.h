@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "browse/page_history.h"
+#include "browse/ui/text_side.h"
 #include "store/table.h"
 
 class QComboBox;
@@ -69,6 +70,9 @@ class Navigator {
   ~Navigator();
   // The text area's editor, which shows each page's text (made after the navigator).
   void SetTextEditor(editor::TextEditor& editor) { editor_ = &editor; }
+  // The accessories' side of the text: a file shown in place of a page's text, the text out in
+  // another program (made after the navigator).
+  void SetTextSideHooks(TextSideHooks& hooks) { text_side_ = &hooks; }
   // The bookmarks of the open file, told of each page left and of pages renumbered, and the
   // memorial days, told the date of each page shown and of each date set: both follow the pages
   // the navigator shows, and it makes and keeps them.
@@ -162,8 +166,8 @@ class Navigator {
   // "2004/2/29(日)"
   static QString FormatDate(const store::Date& d);
 
-  // An alternate file shown in place of the text (none yet).
-  bool AlternateShown() const { return false; }
+  // The page on show names a file shown in place of its text.
+  bool AlternateShown() const { return text_side_ && text_side_->HaveTextAltFileName(); }
   // A replace with confirmation is running: the remembered positions are not restored.
   bool ReplacingWithConfirmation() const { return replacing_with_confirmation_; }
   void SetReplacingWithConfirmation(bool on) { replacing_with_confirmation_ = on; }
@@ -171,6 +175,7 @@ class Navigator {
  private:
   void ShowCaretLine();
   void ShowHeaderFields();
+  void LeavePage();  // BeforeMove without the text side's steps
   void PutSelImageNo();
   void UpdateHistoryButtons();
   void EnableHistoryButtons(bool back, bool forward);
@@ -185,6 +190,7 @@ class Navigator {
   images::ImageSide& images_;
   const Widgets w_;
   editor::TextEditor* editor_ = nullptr;
+  TextSideHooks* text_side_ = nullptr;
   std::unique_ptr<ShioriController> shiori_;
   std::unique_ptr<MemorialDayController> memorial_;
   // The header controls' focus and key handler; the context of the controls' connections, so

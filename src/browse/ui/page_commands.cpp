@@ -60,6 +60,10 @@ void Navigator::RecordDeleteItemClick() {
     return;
   history_.RemoveCurrent();
   UpdateHistoryButtons();
+  if (text_side_) {
+    text_side_->CloseCppWebBrowserText();
+    text_side_->PageDeleted();
+  }
   // Edits not yet written go with the page.
   Status st = t.Delete();
   shell_.Report(st);

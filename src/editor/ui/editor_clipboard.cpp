@@ -51,6 +51,8 @@ void TextEditor::Paste(const QString& text) {
 }
 
 bool TextEditor::PasteBytes(std::string_view bytes) {
+  // A page showing another file in place of its text takes nothing in.
+  if (area_.isHidden()) return false;
   area_.setFocus();
   pasting_ = true;
   const std::optional<UndoRecord> r = RecordAndEdit(bytes, area_.SelLength(), false, 1);
@@ -83,13 +85,22 @@ void TextEditor::ConvertSelectionOrAll(const Conversion& convert) {
 }
 
 void TextEditor::AppendAtEnd(std::string_view bytes) {
-  if (bytes.empty() || !host_->FileIsOpen()) return;
+  if (bytes.empty() || !host_->FileIsOpen() || area_.isHidden()) return;
   area_.SetSelStart(area_.TextLength());
   area_.setFocus();
   pasting_ = true;
   RecordAndEdit(bytes, 0, false, 1);
   pasting_ = false;
   GotoSelStart(area_.TextLength(), 0);
+}
+
+void TextEditor::ReplaceAllText(std::string_view bytes) {
+  if (!host_->FileIsOpen() || bytes == area_.Text()) return;
+  area_.SelectAllText();
+  pasting_ = true;
+  RecordAndEdit(bytes, area_.SelLength(), false, 1);
+  pasting_ = false;
+  GotoSelStart(0, 0);
 }
 
 void TextEditor::Drop(const QString& text, int char_pos, bool move) {

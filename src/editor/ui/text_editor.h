@@ -124,6 +124,9 @@ class TextEditor : public QObject, public TextAreaHooks {
   // Text read from a file, put at the end of the text as one edit (undone in one step), with the
   // item indents in itemize mode; the caret ends at the end of the text.
   void AppendAtEnd(std::string_view bytes);
+  // The whole text replaced by `bytes` (a text edited elsewhere) as one edit, undone in one step;
+  // the caret at the start.  Nothing happens when the text is the same.
+  void ReplaceAllText(std::string_view bytes);
 
   // ---- keys ----
   bool InsertMode = true;
