@@ -68,10 +68,9 @@ void TextAlternateController::DrawCppWebBrowserText() {
 }
 
 void TextAlternateController::CloseCppWebBrowserText() {
-  if (ViewShown()) {
-    w_.view->Clear();
-    w_.view->hide();
-  }
+  if (!ViewShown()) return;
+  w_.view->Clear();
+  w_.view->hide();
   w_.top_strip->setFixedHeight(std::max(0, shell_.conf().TopMargin));
   w_.left_strip->setFixedWidth(std::max(0, shell_.conf().LeftMargin));
   w_.text->show();

@@ -234,6 +234,28 @@ TEST_F(TextSideTest, NoAtPageLeaveKeepsTheTextAndTheFile) {
   EXPECT_FALSE(ExternalEditorOf().ExternalEditorOpen());
 }
 
+TEST_F(TextSideTest, AFileGoneIsReportedAndADeletedPageEndsTheLink) {
+  StartWith("abc");
+  Trigger("EditByEditor");
+  const QString file = ExternalEditorOf().ExternalEditorFile();
+  QFile::remove(file);
+  prompter_.answers = {true};
+  Trigger("EditorToSorakumo");
+  EXPECT_TRUE(prompter_.shown.back().startsWith("error|")) << prompter_.shown.back().toStdString();
+  EXPECT_TRUE(prompter_.shown.back().contains(QFileInfo(file).fileName()));
+  EXPECT_EQ(TextOf(), "abc");
+  EXPECT_TRUE(ExternalEditorOf().ExternalEditorOpen());
+
+  // The page is deleted: its file is not taken into the page shown next.
+  Spit(file, "for the deleted page\r\n");
+  prompter_.answers = {true};  // the deletion
+  Trigger("RecordDeleteItem");
+  EXPECT_FALSE(ExternalEditorOf().ExternalEditorOpen());
+  Trigger("NextItem");  // no question
+  EXPECT_EQ(TextOf(), "second");
+  EXPECT_TRUE(prompter_.answers.empty());
+}
+
 TEST_F(TextSideTest, TitleCannotLeadOutOfTheFolderAndTheUsersEditorIsUsed) {
   StartWith("abc", "", "../../x/..");
   qputenv("VISUAL", "vi");  // a terminal editor: passed over

@@ -219,6 +219,7 @@ void TextEditor::SetVScrollBar() {
 }
 
 void TextEditor::GotoSelStart(int pos, int len) {
+  if (area_.isHidden()) return;  // another file is shown in place of the page's text
   area_.setFocus();
   area_.SetSelStart(pos);
   area_.SetSelLength(len);
