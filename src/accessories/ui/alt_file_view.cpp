@@ -29,19 +29,15 @@
 
 namespace sk::accessories {
 
-struct AltFileView::Shown {
+struct AltFileView::Pdf {
 #ifdef SORAKUMO_HAVE_PDF
   QPdfDocument document;
 #endif
-  QImage picture;  // the picture on show, decoded to fit the screen
 };
 
 namespace {
 
-bool IsAddress(const QString& target) {
-  return target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-         target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
+bool IsAddress(const QString& target) { return IsWebAddress(target.toStdString()); }
 
 }  // namespace
 
@@ -70,7 +66,7 @@ bool AltFileView::HavePdfView() {
 }
 
 AltFileView::AltFileView(QWidget* parent)
-    : QWidget(parent), stack_(new QStackedLayout(this)), shown_(std::make_unique<Shown>()) {
+    : QWidget(parent), stack_(new QStackedLayout(this)), pdf_doc_(std::make_unique<Pdf>()) {
   setToolTip(QStringLiteral("ブラウザ"));
   blank_ = new QWidget;
   stack_->addWidget(blank_);
@@ -131,7 +127,7 @@ QWidget* AltFileView::PdfView() {
   if (!pdf_) {
     auto* view = new QPdfView;
     view->setObjectName(QStringLiteral("AltPdfView"));
-    view->setDocument(&shown_->document);
+    view->setDocument(&pdf_doc_->document);
     view->setPageMode(QPdfView::PageMode::MultiPage);
     view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     // Fitting must not make a scroll bar come and go, which would refit it for ever.
@@ -149,9 +145,9 @@ void AltFileView::Clear() {
   if (web_) static_cast<QWebEngineView*>(web_)->setUrl(QUrl(QStringLiteral("about:blank")));
 #endif
 #ifdef SORAKUMO_HAVE_PDF
-  shown_->document.close();
+  pdf_doc_->document.close();
 #endif
-  shown_->picture = QImage();
+  picture_image_ = QImage();
   picture_->clear();
   target_.clear();
   viewer_.clear();
@@ -177,7 +173,7 @@ void AltFileView::Navigate(const QString& target) {
   if (kind == AlternateViewer::Pdf) {
     viewer_ = QStringLiteral("pdf");
     stack_->setCurrentWidget(PdfView());
-    const bool ok = !address && shown_->document.load(target) == QPdfDocument::Error::None;
+    const bool ok = !address && pdf_doc_->document.load(target) == QPdfDocument::Error::None;
     loaded_ = ok;
     if (!ok) ShowOther(address ? QString() : QStringLiteral("このPDFファイルを読めません。"));
     emit LoadFinished(ok);
@@ -206,10 +202,10 @@ void AltFileView::ShowPicture() {
     return;
   }
   viewer_ = QStringLiteral("picture");
-  shown_->picture = p.image;
+  picture_image_ = p.image;
   loaded_ = true;
   stack_->setCurrentWidget(picture_area_);
-  resizeEvent(nullptr);
+  FitPicture();
 }
 
 void AltFileView::ShowOther(const QString& why) {
@@ -228,11 +224,14 @@ void AltFileView::ShowOther(const QString& why) {
 QString AltFileView::ViewerName() const { return viewer_; }
 
 void AltFileView::resizeEvent(QResizeEvent* e) {
-  if (e) QWidget::resizeEvent(e);
-  const QImage& image = shown_->picture;
+  QWidget::resizeEvent(e);
+  FitPicture();
+}
+
+void AltFileView::FitPicture() {
+  const QImage& image = picture_image_;
   if (image.isNull()) return;
   const QSize room = picture_area_->viewport()->size();
-  // Shrunk to fit the side, never enlarged.
   QImage shown = image.width() > room.width() || image.height() > room.height()
                      ? image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                      : image;

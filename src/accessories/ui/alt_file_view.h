@@ -6,6 +6,7 @@
 // they are needed.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -54,6 +55,7 @@ class AltFileView : public QWidget {
   QWidget* WebView();
   QWidget* PdfView();
   void ShowPicture();
+  void FitPicture();  // the picture shrunk to the room it has, never enlarged
   void ShowOther(const QString& why);
 
   QStackedLayout* stack_;
@@ -66,8 +68,9 @@ class AltFileView : public QWidget {
   QPushButton* open_button_;
   QWidget* web_ = nullptr;
   QWidget* pdf_ = nullptr;
-  struct Shown;
-  std::unique_ptr<Shown> shown_;
+  struct Pdf;
+  std::unique_ptr<Pdf> pdf_doc_;  // the PDF view's document
+  QImage picture_image_;          // the picture on show, decoded to fit the screen
   QString target_;
   QString viewer_;
   bool loaded_ = false;

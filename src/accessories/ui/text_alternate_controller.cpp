@@ -1,6 +1,7 @@
 #include "accessories/ui/text_alternate_controller.h"
 
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QUrl>
 
 #include "accessories/text_alternate.h"
@@ -25,9 +26,18 @@ TextAlternateController::TextAlternateController(shell::ShellServices& shell,
                                                  shell::PageFileSession& session,
                                                  browse::Navigator& nav, images::ImageSide& images,
                                                  const Widgets& w)
-    : shell_(shell), session_(session), nav_(nav), images_(images), w_(w) {
-  w_.view->hide();
-  QObject::connect(w_.view, &AltFileView::OpenWithDesktop, w_.view, [this](const QString& target) {
+    : shell_(shell),
+      session_(session),
+      nav_(nav),
+      images_(images),
+      w_(w),
+      view_(new AltFileView(w.text_side)) {
+  // Over the whole text side, the margin strips and the text area; shown in place of them.
+  view_->setObjectName(QStringLiteral("CppWebBrowserText"));
+  view_->hide();
+  auto* grid = static_cast<QGridLayout*>(w.text_side->layout());
+  grid->addWidget(view_, 0, 0, grid->rowCount(), grid->columnCount());
+  QObject::connect(view_, &AltFileView::OpenWithDesktop, view_, [this](const QString& target) {
     if (IsWebAddress(B(target)))
       shell_.prompter().OpenUrl(QUrl(target));
     else
@@ -53,7 +63,7 @@ QString TextAlternateController::ShownTarget(const std::string& name) const {
   return q;
 }
 
-bool TextAlternateController::ViewShown() const { return !w_.view->isHidden(); }
+bool TextAlternateController::ViewShown() const { return !view_->isHidden(); }
 
 void TextAlternateController::DrawCppWebBrowserText() {
   const std::string name = TextAltFileName();
@@ -62,15 +72,15 @@ void TextAlternateController::DrawCppWebBrowserText() {
   w_.top_strip->setFixedHeight(0);
   w_.left_strip->setFixedWidth(0);
   w_.text->hide();
-  w_.view->show();
-  w_.view->Navigate(ShownTarget(name));
-  w_.view->setFocus();
+  view_->show();
+  view_->Navigate(ShownTarget(name));
+  view_->setFocus();
 }
 
 void TextAlternateController::CloseCppWebBrowserText() {
   if (!ViewShown()) return;
-  w_.view->Clear();
-  w_.view->hide();
+  view_->Clear();
+  view_->hide();
   w_.top_strip->setFixedHeight(std::max(0, shell_.conf().TopMargin));
   w_.left_strip->setFixedWidth(std::max(0, shell_.conf().LeftMargin));
   w_.text->show();

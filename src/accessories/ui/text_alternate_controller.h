@@ -5,7 +5,8 @@
 //
 // It gets the shell services, the open page file, the navigator (leaving and showing the page
 // after the field changed), the image side (the picture search path, where a Windows-era name is
-// looked up) and the widgets of the text side it switches between the text and the view.
+// looked up) and the widgets of the text side it switches between the text and the view, which
+// it makes over the whole text side.
 #pragma once
 
 #include <QString>
@@ -36,10 +37,10 @@ class TTextAlternateForm;
 class TextAlternateController {
  public:
   struct Widgets {
+    QWidget* text_side = nullptr;   // Panel2, laid out in a grid
     QWidget* top_strip = nullptr;   // the margin strip above the text (Panel5)
     QWidget* left_strip = nullptr;  // the margin strip left of it (Panel4)
     editor::TextArea* text = nullptr;
-    AltFileView* view = nullptr;  // CppWebBrowserText, over the whole text side
   };
   TextAlternateController(shell::ShellServices& shell, shell::PageFileSession& session,
                           browse::Navigator& nav, images::ImageSide& images, const Widgets& w);
@@ -52,6 +53,8 @@ class TextAlternateController {
   void DrawCppWebBrowserText();
   void CloseCppWebBrowserText();
   bool ViewShown() const;
+  // The view in place of the text (CppWebBrowserText).
+  AltFileView& View() { return *view_; }
   // Where a stored name is shown from: a web address as it is; a path of this system that
   // exists; else its last component found along the picture search path (a name stored by the
   // Windows-era program, or a file moved with its page file); else the name as it is.
@@ -66,6 +69,7 @@ class TextAlternateController {
   browse::Navigator& nav_;
   images::ImageSide& images_;
   const Widgets w_;
+  AltFileView* view_;  // a child of the text side, hidden until a page names a file
   std::unique_ptr<TTextAlternateForm> form_;
 };
 

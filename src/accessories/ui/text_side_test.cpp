@@ -66,7 +66,7 @@ class TextSideTest : public MainFormTest {
     });
     Trigger("TextAlternateItem");
   }
-  AltFileView& View() { return *form_->CppWebBrowserText; }
+  AltFileView& View() { return AlternateOf().View(); }
   bool TextShown() { return !form_->TextMemo->isHidden(); }
 };
 

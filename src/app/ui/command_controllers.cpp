@@ -87,8 +87,8 @@ CommandControllers::CommandControllers(TSDIAppForm& form)
                                                        *editor_)),
       alternate_(std::make_unique<accessories::TextAlternateController>(
           form, form.session(), *form.Nav, *form.Images,
-          accessories::TextAlternateController::Widgets{form.Panel5, form.Panel4, form.TextMemo,
-                                                        form.CppWebBrowserText})),
+          accessories::TextAlternateController::Widgets{form.Panel2, form.Panel5, form.Panel4,
+                                                        form.TextMemo})),
       external_editor_(std::make_unique<accessories::ExternalEditorController>(
           form, form.session(), *form.TextMemo, *editor_, *form.TitleEdit)),
       text_side_(std::make_unique<AccessoriesTextSide>(*alternate_, *external_editor_)) {

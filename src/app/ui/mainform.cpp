@@ -40,7 +40,6 @@
 #include "app/ui/keeper_host.h"
 #include "shell/prompter.h"
 #include "browse/ui/navigator.h"
-#include "browse/ui/text_side.h"
 #include "browse/ui/page_selector.h"
 #include "browse/ui/shiori_controller.h"
 #include "convert/cp932.h"
@@ -267,7 +266,6 @@ void TSDIAppForm::closeEvent(QCloseEvent* e) {
 void TSDIAppForm::FormClose() {
   if (closed_) return;
   closed_ = true;
-  commands_->TextSide().TakeBackFromEditor();
   Nav->ResetBookmarkList();
   Nav->Shiori().WriteLastList();
   if (FileIsOpen()) ClosePageFile();

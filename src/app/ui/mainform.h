@@ -41,9 +41,6 @@ class QToolButton;
 namespace sk::editor {
 class TextArea;
 }  // namespace sk::editor
-namespace sk::accessories {
-class AltFileView;
-}
 namespace sk::store {
 class PageFileKeeper;
 }
@@ -184,8 +181,6 @@ class TSDIAppForm : public QMainWindow, public shell::ShellServices {
   QWidget* Panel5 = nullptr;   // top margin strip
   // The text area (editor, navigator, searches, exchange, keeper, image side).
   editor::TextArea* TextMemo = nullptr;
-  // A page's alternate file in place of the text (the alternate display).
-  accessories::AltFileView* CppWebBrowserText = nullptr;
   QWidget* Panel3 = nullptr;  // image side (window layout; the image side through ImagesHost)
   QScrollArea* Image1Panel = nullptr;  // the two image areas (image side, navigator)
   QScrollArea* Image2Panel = nullptr;

@@ -15,7 +15,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "accessories/ui/alt_file_view.h"
 #include "app/shell_logic.h"
 #include "app/ui/mainform.h"
 #include "editor/ui/field_edit.h"
@@ -152,11 +151,6 @@ void TSDIAppForm::BuildRegions() {
   grid->addWidget(Panel5, 0, 0, 1, 2);
   grid->addWidget(Panel4, 1, 0);
   grid->addWidget(TextMemo, 1, 1);
-  // A page's alternate file is shown over the whole text side, in place of the text.
-  CppWebBrowserText = new accessories::AltFileView;
-  CppWebBrowserText->setObjectName(QStringLiteral("CppWebBrowserText"));
-  CppWebBrowserText->hide();
-  grid->addWidget(CppWebBrowserText, 0, 0, 2, 2);
   grid->setRowStretch(1, 1);
   grid->setColumnStretch(1, 1);
 

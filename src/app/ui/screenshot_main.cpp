@@ -30,6 +30,8 @@
 #include <cstdio>
 
 #include "accessories/ui/alt_file_view.h"
+#include "accessories/ui/text_alternate_controller.h"
+#include "app/ui/command_controllers.h"
 #include "app/ui/mainform.h"
 #include "browse/ui/navigator.h"
 #include "convert/cp932.h"
@@ -41,6 +43,9 @@
 // The image side of the window, to find a page with two pictures.
 struct sk::app::ScreenshotProbe {
   static const sk::images::ImageSide& Images(TSDIAppForm& form) { return *form.Images; }
+  static sk::accessories::AltFileView& AlternateView(TSDIAppForm& form) {
+    return form.commands_->TextAlternate().View();
+  }
   // Makes the page on show name `file` as its alternate file and shows it again.
   static bool ShowAlternate(TSDIAppForm& form, const QString& file) {
     sk::store::Table& t = form.session().table();
@@ -97,7 +102,7 @@ class PicturePrompter : public sk::shell::QtPrompter {
 
 // Shows `file` in place of the text of the page on show and saves the window once it loaded.
 bool SaveAlternatePage(sk::app::TSDIAppForm& form, const QString& file, const QString& picture) {
-  sk::accessories::AltFileView& view = *form.CppWebBrowserText;
+  sk::accessories::AltFileView& view = sk::app::ScreenshotProbe::AlternateView(form);
   bool finished = false;
   QObject::connect(&view, &sk::accessories::AltFileView::LoadFinished, &view,
                    [&finished] { finished = true; });

@@ -166,7 +166,6 @@ void Navigator::LeavePage() {
 }
 
 void Navigator::PutSelImageNo() {
-  if (AlternateShown()) return;
   int recno = session_.table().RecNo();
   const PagePosition* p = positions_.Find(recno);
   if (!p) {
@@ -197,7 +196,8 @@ void Navigator::AfterMove(bool focus, bool reset_undo) {
   const bool alternate = AlternateShown();
   editor_->ShowPageText(alternate ? std::string() : t.FieldString("TEXT"), t.FieldString("KEY"),
                         reset_undo);
-  if (!replacing_with_confirmation_) PutSelImageNo();
+  // The remembered position is the text's; a page showing a file has none.
+  if (!replacing_with_confirmation_ && !alternate) PutSelImageNo();
   SetDateCaption();
   if (session_.DrawImagesOnMove()) images_.ShowPageImages();
   if (alternate) {
