@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
+#include <string>
 
 #include "accessories/ui/alt_file_view.h"
 #include "app/ui/icons.h"
 #include "app/ui/mainform.h"
+#include "shell/help.h"
 #include "shell/prompter.h"
 
 namespace {
@@ -27,9 +30,22 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "-h" || first == "--help") {
+    std::printf("使い方: sorakumo [FILE.dbf]\n  (ページファイルを開いて起動します。"
+                "ヘルプはメニューの「ﾍﾙﾌﾟ」から)\n");
+    return 0;
+  }
+  if (first == "--help-folder") {  // where the manual is found
+    QCoreApplication core(argc, argv);
+    const QString folder = sk::shell::HelpFolder();
+    std::printf("%s\n", folder.toLocal8Bit().constData());
+    return folder.isEmpty() ? 1 : 0;
+  }
   sk::accessories::AltFileView::PrepareProcess();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("sorakumo"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("jp.sorakumo.SoraKumo"));
   QApplication::setWindowIcon(sk::app::ProgramIcon());
   sk::shell::QtPrompter prompter;
   QStringList args = QApplication::arguments();

@@ -6,14 +6,17 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "shell/help.h"
+
 namespace sk::shell {
 
 namespace {
 
-void AddHelpButton(QHBoxLayout* row) {
+void AddHelpButton(QDialog* dialog, QHBoxLayout* row, const char* topic) {
   auto* h = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"));
   h->setObjectName(QStringLiteral("HelpBitBtn"));
-  h->setEnabled(false);  // the dialogs have no help pages to open
+  ConnectHelpButton(h, QString::fromLatin1(topic));
+  SetHelpTopic(dialog, QString::fromLatin1(topic));
   row->addWidget(h);
 }
 
@@ -26,7 +29,8 @@ QLineEdit* NumberEdit(const char* name, int width) {
   return e;
 }
 
-QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<void()>& ok) {
+QHBoxLayout* DialogButtonRow(QDialog* dialog, const char* help_topic,
+                             const std::function<void()>& ok) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   auto* okb = new QPushButton(QStringLiteral("OK"));
@@ -38,11 +42,11 @@ QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<voi
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   row->addWidget(okb);
   row->addWidget(cancel);
-  if (help) AddHelpButton(row);
+  if (help_topic) AddHelpButton(dialog, row, help_topic);
   return row;
 }
 
-QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, bool help,
+QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, const char* help_topic,
                             const std::function<void()>& close) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -50,7 +54,7 @@ QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, bool help,
   b->setObjectName(QStringLiteral("CloseBitBtn"));
   QObject::connect(b, &QPushButton::clicked, dialog, close);
   row->addWidget(b);
-  if (help) AddHelpButton(row);
+  if (help_topic) AddHelpButton(dialog, row, help_topic);
   return row;
 }
 

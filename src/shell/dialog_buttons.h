@@ -21,18 +21,20 @@ W* Named(W* w, const char* name) {
 // A number box `width` pixels wide, the input method closed.
 QLineEdit* NumberEdit(const char* name, int width = 48);
 
-// The button row of the program's dialogs: OK (the default), "ｷｬﾝｾﾙ" and optionally "ﾍﾙﾌﾟ" at the
-// bottom right, named OkBitBtn, CancelBitBtn and HelpBitBtn.  Cancel rejects the dialog; OK calls
-// `ok`, which accepts it or keeps it open.
-QHBoxLayout* DialogButtonRow(QDialog* dialog, bool help, const std::function<void()>& ok);
+// The button row of the program's dialogs: OK (the default), "ｷｬﾝｾﾙ" and, given a help topic
+// (shell/help.h), "ﾍﾙﾌﾟ" at the bottom right, named OkBitBtn, CancelBitBtn and HelpBitBtn; the
+// topic is the dialog's too (F1).  Cancel rejects the dialog; OK calls `ok`, which accepts it or
+// keeps it open.
+QHBoxLayout* DialogButtonRow(QDialog* dialog, const char* help_topic,
+                             const std::function<void()>& ok);
 
 // Moves a window about to show to the centre of the screen it opens on, its frame included.
 void CentreOnScreen(QWidget& window);
 
 // The button row of a window that only closes: one button named CloseBitBtn with `caption`
-// ("終了"), which calls `close` (accepting the dialog, for one), and optionally "ﾍﾙﾌﾟ".  The
-// window chooses its default button itself.
-QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, bool help,
+// ("終了"), which calls `close` (accepting the dialog, for one), and, given a help topic, "ﾍﾙﾌﾟ".
+// The window chooses its default button itself.
+QHBoxLayout* CloseButtonRow(QDialog* dialog, const QString& caption, const char* help_topic,
                             const std::function<void()>& close);
 
 }  // namespace sk::shell

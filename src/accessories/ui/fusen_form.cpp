@@ -23,6 +23,7 @@
 #include "exchange/text_import.h"
 #include "settings/main_settings.h"
 #include "shell/file_checks.h"
+#include "shell/help.h"
 #include "shell/page_file_session.h"
 #include "shell/prompter.h"
 #include "shell/shell_services.h"
@@ -155,8 +156,9 @@ void TFusenForm::BuildPopup() {
   add(PopupMenu, QStringLiteral("(&B) 背景色"), "BackColorItem", [this] { BackColorItemClick(); });
   PopupMenu->addSeparator();
   add(PopupMenu, QStringLiteral("(&U) 付箋を閉じる"), "CloseItem", [this] { hide(); });
-  // The help is not written yet: the item stays, as in the other windows.
-  add(PopupMenu, QStringLiteral("(&H) ヘルプ"), "HelpItem", [] {});
+  add(PopupMenu, QStringLiteral("(&H) ヘルプ"), "HelpItem",
+      [this] { shell::ShowHelp(QString::fromLatin1(shell::topic::kFusen), this); });
+  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kFusen));
 }
 
 QAction* TFusenForm::Item(std::string_view name) const {

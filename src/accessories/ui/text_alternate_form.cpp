@@ -12,6 +12,7 @@
 
 #include "accessories/text_alternate.h"
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 #include "shell/prompter.h"
 #include "shell/radio_group.h"
 
@@ -73,12 +74,11 @@ TTextAlternateForm::TTextAlternateForm(shell::Prompter& prompter, QWidget* paren
       new QLabel(QStringLiteral("（ただし、データファイルと同一ディレクトリの場合は、ファイル名だけでも可）")),
       "Label2"));
 
-  box->addLayout(shell::DialogButtonRow(this, true, [this] { OkBtnClick(); }));
+  box->addLayout(shell::DialogButtonRow(this, shell::topic::kTextAlternate, [this] { OkBtnClick(); }));
   OkBitBtn = findChild<QPushButton*>(QStringLiteral("OkBitBtn"));
   CancelBitBtn = findChild<QPushButton*>(QStringLiteral("CancelBitBtn"));
   HelpBitBtn = findChild<QPushButton*>(QStringLiteral("HelpBitBtn"));
   HelpBitBtn->setText(QStringLiteral("ヘルプ"));
-  HelpBitBtn->setEnabled(false);  // like every dialog's, until there are help pages
 
   connect(RadioGroup1->Group(), &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
   connect(DialogButton, &QToolButton::clicked, this, [this] { DialogButtonClick(); });

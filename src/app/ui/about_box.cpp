@@ -11,7 +11,7 @@
 namespace sk::app {
 
 namespace {
-constexpr const char* kVersion = "0.2";
+constexpr const char* kVersion = SORAKUMO_VERSION;  // the project's, as the package has it
 constexpr const char* kUpdated = "2026/12/10";
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "editor/ui/highlight_form.h"
 #include "editor/ui/text_area.h"
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 #include "shell/prompter.h"
 #include "shell/radio_group.h"
 
@@ -82,7 +83,8 @@ TKankyoForm::TKankyoForm(shell::Prompter& prompter, QWidget* parent)
     // Every tab has its help button at the bottom right.
     auto* help = new QPushButton(QStringLiteral("ヘルプ"));
     help->setObjectName(QStringLiteral("HelpBitBtn%1").arg(index++));
-    help->setEnabled(false);
+    shell::ConnectHelpButton(help, QString::fromLatin1(shell::topic::kKankyo[index - 1]));
+    shell::SetHelpTopic(page, QString::fromLatin1(shell::topic::kKankyo[index - 1]));
     auto* help_row = new QHBoxLayout;
     help_row->addStretch(1);
     help_row->addWidget(help);
@@ -91,8 +93,13 @@ TKankyoForm::TKankyoForm(shell::Prompter& prompter, QWidget* parent)
     PageControl->addTab(page, QString::fromUtf8(caption));
   }
   FileTab = PageControl->widget(4);
+  // F1 outside the tabs: the help of the tab on show.
+  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kKankyo[0]));
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) {
+    if (i >= 0 && i < 6) shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kKankyo[i]));
+  });
   box->addWidget(PageControl);
-  box->addLayout(shell::DialogButtonRow(this, false, [this] { OkBitBtnClick(); }));
+  box->addLayout(shell::DialogButtonRow(this, nullptr, [this] { OkBitBtnClick(); }));
   OkBitBtn = findChild<QPushButton*>(QStringLiteral("OkBitBtn"));
   BitBtn1 = findChild<QPushButton*>(QStringLiteral("CancelBitBtn"));
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

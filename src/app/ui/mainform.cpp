@@ -38,6 +38,7 @@
 #include "search/ui/search_command_table.h"
 #include "app/ui/images_host.h"
 #include "app/ui/keeper_host.h"
+#include "shell/help.h"
 #include "shell/prompter.h"
 #include "browse/ui/navigator.h"
 #include "browse/ui/page_selector.h"
@@ -157,6 +158,7 @@ void TSDIAppForm::ConstructRest() {
   // The editor takes its layout values from the text font just set.
   commands_ = std::make_unique<CommandControllers>(*this);
   AddFileCommands(command_table_, *this);
+  shell::InstallHelpKey();  // F1 in the dialogs and the other windows
   AddEditCommands(command_table_, *this, commands_->Editor(), *Nav, commands_->Fusen());
   AddConvertCommands(command_table_, *this, commands_->Editor());
   browse::AddBrowseCommands(command_table_, *Nav, *Selector);

@@ -32,6 +32,7 @@
 #include "exchange/ui/exchange_controller.h"
 #include "images/ui/image_side.h"
 #include "shell/command_table.h"
+#include "shell/help.h"
 
 namespace sk::app {
 
@@ -56,6 +57,16 @@ void AddFileCommands(shell::CommandTable& table, TSDIAppForm& f) {
       {"AboutItemClick", &W::AboutItemClick},
   };
   table.AddMethods(f, commands);
+  // The Help menu: the manual's topics.
+  const std::pair<const char*, const char*> help[] = {
+      {"HelpContentsItemClick", shell::topic::kAbout},
+      {"LetsUseItemClick", shell::topic::kLetsUse},
+      {"TextEditMemoItemClick", shell::topic::kTextEdit},
+      {"HelpKeyWordItemClick", shell::topic::kContents},
+      {"VersionUpItemClick", shell::topic::kVersionUp},
+  };
+  for (const auto& [handler, topic] : help)
+    table.Add(handler, [&f, topic = topic] { shell::ShowHelp(QString::fromLatin1(topic), &f); });
 }
 
 void TSDIAppForm::RunHandler(const std::string& handler) { command_table_.Run(handler); }

@@ -6,9 +6,11 @@
 // alternate file's dialog, and a page showing a local HTML file (OUT-alternate-html.png) and one
 // showing a PDF (OUT-alternate-pdf.png) in place of its text,
 // and checks that the Japanese texts on show are drawn with a font that holds every character, so that
-// no replacement boxes appear.
+// no replacement boxes appear.  The manual's pictures (HELP/images) are these pictures: with
+// --check-help-pictures each must have been taken again at the same size (so a dialog that changed
+// shows up), with --help-pictures they are replaced by the new ones.
 //
-//   sorakumo_screenshot PAGEFILE OUT.png
+//   sorakumo_screenshot PAGEFILE OUT.png [--check-help-pictures HELP | --help-pictures HELP]
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -79,6 +82,11 @@ class PicturePrompter : public sk::shell::QtPrompter {
  public:
   QString folder;
   int saved = 0;
+  // Questions (setting a bookmark) are answered yes; nothing waits for a click.
+  bool YesNo(const QString&, const QString&) override { return true; }
+  void Inform(const QString& caption, const QString& text) override {
+    std::printf("%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+  }
   bool RunDialog(QDialog& d) override {
     d.show();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
@@ -120,13 +128,55 @@ bool SaveAlternatePage(sk::app::TSDIAppForm& form, const QString& file, const QS
   return ok;
 }
 
+// The manual's pictures against those just taken in `shots`: each taken again, at the same size;
+// with `update` copied over.  False when one is missing or (without `update`) changed its size.
+bool HelpPictures(const QString& shots, const QString& help, bool update) {
+  bool ok = true;
+  const QDir pictures(help + "/images");
+  // The pictures there and those the pages show.
+  QStringList names = pictures.entryList({QStringLiteral("*.png")}, QDir::Files);
+  static const QRegularExpression kPicture(QStringLiteral("src=\"images/([^\"/]+\\.png)\""));
+  for (const QString& page : QDir(help).entryList({QStringLiteral("*.html")}, QDir::Files)) {
+    QFile f(help + "/" + page);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    for (auto it = kPicture.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+      if (const QString name = it.next().captured(1); !names.contains(name)) names << name;
+  }
+  for (const QString& name : names) {
+    const QString fresh = shots + "/" + name;
+    const QSize now = QImage(fresh).size();
+    const QSize before = QImage(pictures.filePath(name)).size();
+    if (now.isEmpty()) {
+      std::printf("the manual's picture %s was not taken\n", name.toUtf8().constData());
+      ok = false;
+    } else if (update) {
+      QFile::remove(pictures.filePath(name));
+      ok = QFile::copy(fresh, pictures.filePath(name)) && ok;
+    } else if (now != before) {
+      std::printf("the manual's picture %s is %dx%d, taken now %dx%d: run scripts/help-pictures\n",
+                  name.toUtf8().constData(), before.width(), before.height(), now.width(),
+                  now.height());
+      ok = false;
+    }
+  }
+  std::printf("%lld pictures of the manual %s\n", qlonglong(names.size()),
+              ok ? (update ? "replaced" : "as taken") : "not as taken");
+  return ok && !names.isEmpty();
+}
+
 int main(int argc, char** argv) {
   sk::accessories::AltFileView::PrepareProcess();
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: sorakumo_screenshot PAGEFILE OUT.png\n");
+  const QStringList args = QApplication::arguments();
+  const bool with_help = args.size() == 5 && (args[3] == QLatin1String("--help-pictures") ||
+                                              args[3] == QLatin1String("--check-help-pictures"));
+  if (args.size() != 3 && !with_help) {
+    std::fprintf(stderr, "usage: sorakumo_screenshot PAGEFILE OUT.png "
+                         "[--check-help-pictures HELP | --help-pictures HELP]\n");
     return 2;
   }
+  const QString help_folder = with_help ? args[4] : QString();
+  const bool update_help = with_help && args[3] == QLatin1String("--help-pictures");
   QTemporaryDir config;
   qputenv("SORAKUMO_CONFIG_DIR", config.path().toLocal8Bit());
   qputenv("XDG_DATA_HOME", config.path().toLocal8Bit());  // the sticky note's last note
@@ -210,8 +260,11 @@ int main(int argc, char** argv) {
     for (const char* item :
          {"PageListItem", "SelectRecordItem", "RecordAppendItem", "ImageFileDirectEditItem",
           "MojiFindItem", "ReplaceItem", "ToTextFileItem", "HTMLFileItem", "TeXFileItem",
-          "SetKankyoItem"})
+          "SetKankyoItem", "PageViewModeItem", "MemorialListItem", "PrintItem"})
       form.Action(item)->trigger();
+    // The bookmark list with a bookmark in it.
+    form.Action("AddShioriItem")->trigger();
+    form.Action("ShioriListItem")->trigger();
     std::printf("%d dialog pictures saved\n", prompter.saved);
     // The sticky note with a few lines in it.
     form.Action("FusenItem")->trigger();
@@ -252,8 +305,10 @@ int main(int argc, char** argv) {
         SaveAlternatePage(form, html, out.left(out.size() - 4) + "-alternate-html.png");
     const bool saved_pdf =
         SaveAlternatePage(form, pdf, out.left(out.size() - 4) + "-alternate-pdf.png");
-    rc = (saved && saved_pictures && saved_text && missing == 0 && cut == 0 &&
-          prompter.saved == 11 && saved_note && saved_html && saved_pdf)
+    const bool help_ok = help_folder.isEmpty() ||
+                         HelpPictures(QFileInfo(out).absolutePath(), help_folder, update_help);
+    rc = (help_ok && saved && saved_pictures && saved_text && missing == 0 && cut == 0 &&
+          prompter.saved == 15 && saved_note && saved_html && saved_pdf)
              ? 0
              : 1;
     form.close();

@@ -2,6 +2,7 @@
 // view-mode group is the only control whose state outlives an opening without being stored.
 #include "browse/ui/add_page_form.h"
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -92,6 +93,9 @@ TAddPageForm::TAddPageForm(QWidget* parent) : QDialog(parent) {
   OkBitBtn = new QPushButton(QStringLiteral("OK"));
   CancelBitBtn = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
   HelpBitBtn = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"));
+  HelpBitBtn->setObjectName(QStringLiteral("HelpBitBtn"));
+  shell::ConnectHelpButton(HelpBitBtn, QString::fromLatin1(shell::topic::kAddPage));
+  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kAddPage));
   OkBitBtn->setDefault(true);
   buttons->addWidget(OkBitBtn);
   buttons->addWidget(CancelBitBtn);

@@ -19,6 +19,7 @@
 #include "convert/sjis.h"
 #include "settings/settings_store.h"
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 
 namespace sk::browse {
 
@@ -135,6 +136,9 @@ TDateRangeInputBox::TDateRangeInputBox(settings::SettingsStore& store, shell::Pr
   OkBtn = new QPushButton(QStringLiteral("OK"));
   CancelBtn = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
   HelpBtn = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"));
+  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+  shell::ConnectHelpButton(HelpBtn, QString::fromLatin1(shell::topic::kSelectPages));
+  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kSelectPages));
   ResetBitBtn = new QPushButton(QStringLiteral("選択を解除"));
   OkBtn->setDefault(true);
   buttons->addWidget(ResetBitBtn);

@@ -17,6 +17,7 @@
 #include "browse/ui/cp932_text.h"
 #include "editor/ui/field_edit.h"
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 #include "shell/prompter.h"
 
 namespace sk::browse {
@@ -128,7 +129,7 @@ TMemorialListForm::TMemorialListForm(MemorialDays& days, shell::Prompter& prompt
   delete_row->addStretch(1);
   box->addLayout(delete_row);
   box->addWidget(add_group);
-  box->addLayout(shell::CloseButtonRow(this, QStringLiteral("終了"), true, [this] { accept(); }));
+  box->addLayout(shell::CloseButtonRow(this, QStringLiteral("終了"), shell::topic::kMemorial, [this] { accept(); }));
   CloseBitBtn = findChild<QPushButton*>(QStringLiteral("CloseBitBtn"));
   HelpBitBtn = findChild<QPushButton*>(QStringLiteral("HelpBitBtn"));
   // Enter in the add inputs adds rather than closing the window.

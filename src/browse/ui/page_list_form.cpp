@@ -26,6 +26,7 @@
 #include "convert/cp932.h"
 #include "settings/settings_store.h"
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 
 namespace sk::browse {
 
@@ -505,6 +506,9 @@ TPageListForm::TPageListForm(settings::SettingsStore& store, QWidget* parent)
   JumpBitBtn = new QPushButton(QStringLiteral("選択されたページにジャンプ"), this);
   CancelBitBtn = new QPushButton(QStringLiteral("キャンセル"), this);
   HelpBitBtn = new QPushButton(QStringLiteral("ヘルプ"), this);
+  HelpBitBtn->setObjectName(QStringLiteral("HelpBitBtn"));
+  shell::ConnectHelpButton(HelpBitBtn, QString::fromLatin1(shell::topic::kPageList));
+  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kPageList));
   JumpBitBtn->setDefault(true);
   connect(JumpBitBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);

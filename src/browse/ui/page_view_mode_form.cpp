@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 #include "shell/radio_group.h"
 
 namespace sk::browse {
@@ -66,7 +67,7 @@ TPageViewModeForm::TPageViewModeForm(QWidget* parent) : QDialog(parent) {
   modes->addLayout(right);
   box->addLayout(modes);
 
-  box->addLayout(shell::DialogButtonRow(this, true, [this] { OkBitBtnClick(); }));
+  box->addLayout(shell::DialogButtonRow(this, shell::topic::kPageViewMode, [this] { OkBitBtnClick(); }));
   OkBitBtn = findChild<QPushButton*>(QStringLiteral("OkBitBtn"));
   CancelBitBtn = findChild<QPushButton*>(QStringLiteral("CancelBitBtn"));
   HelpBitBtn = findChild<QPushButton*>(QStringLiteral("HelpBitBtn"));

@@ -10,6 +10,7 @@
 #include "settings/settings_store.h"
 #include "shell/prompter.h"
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 
 namespace sk::browse {
 
@@ -47,7 +48,8 @@ TShioriForm::TShioriForm(settings::SettingsStore& store, shell::Prompter& prompt
   CancelBitBtn->setObjectName(QStringLiteral("CancelBitBtn"));
   HelpBitBtn->setObjectName(QStringLiteral("HelpBitBtn"));
   JumpBitBtn->setDefault(true);
-  HelpBitBtn->setEnabled(false);  // like every dialog's, until there are help pages
+  shell::ConnectHelpButton(HelpBitBtn, QString::fromLatin1(shell::topic::kShiori));
+  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kShiori));
   connect(JumpBitBtn, &QPushButton::clicked, this, [this] { JumpBitBtnClick(); });
   connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
   connect(NotJumpEndBitBtn, &QPushButton::clicked, this, [this] { NotJumpEndBitBtnClick(); });

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 #include "shell/prompter.h"
 #include "convert/cp932.h"
 #include "editor/text_positions.h"
@@ -167,7 +168,7 @@ THTMLForm::THTMLForm(shell::Prompter& prompter, HtmlSettings& s, const QStringLi
   file_row->addWidget(FileNameDialogButton);
   box->addWidget(file_group);
 
-  box->addLayout(shell::DialogButtonRow(this, true, [this] { OkBitBtnClick(); }));
+  box->addLayout(shell::DialogButtonRow(this, shell::topic::kExportHtml, [this] { OkBitBtnClick(); }));
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   AllPageRadioButton->setChecked(true);
   RightRadioButton->setChecked(true);

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 #include "shell/prompter.h"
 #include "convert/cp932.h"
 
@@ -216,7 +217,7 @@ TSaveTextForm::TSaveTextForm(shell::Prompter& prompter, TextExportSettings& s, i
   }
   box->addWidget(date_group);
 
-  box->addLayout(shell::DialogButtonRow(this, true, [this] { OkBitBtnClick(); }));
+  box->addLayout(shell::DialogButtonRow(this, shell::topic::kSaveText, [this] { OkBitBtnClick(); }));
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   AllPageRadioButton->setChecked(true);
   RadioButton[0]->setChecked(true);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 #include "shell/prompter.h"
 #include "convert/cp932.h"
 #include "convert/sjis.h"
@@ -175,7 +176,7 @@ TTeXForm::TTeXForm(shell::Prompter& prompter, TexSettings& s, const QStringList&
   doc_row->addWidget(new QLabel(QStringLiteral("（ない場合には空白のまま）")));
   box->addWidget(doc_group);
 
-  box->addLayout(shell::DialogButtonRow(this, true, [this] { OkBitBtnClick(); }));
+  box->addLayout(shell::DialogButtonRow(this, shell::topic::kExportTex, [this] { OkBitBtnClick(); }));
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   for (TexRadioGroup* g : {YoshiRadioGroup, YoshiMukiRadioGroup, MojiHokoRadioGroup,
                            MojiSizeRadioGroup, DangumiRadioGroup, StyleRadioGroup})

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 
 namespace sk::images {
 
@@ -28,7 +29,7 @@ TImageFileNameEditForm::TImageFileNameEditForm(QWidget* parent) : QDialog(parent
   FileNameText->setObjectName(QStringLiteral("FileNameText"));
   FileNameText->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->addWidget(FileNameText, 1);
-  box->addLayout(shell::DialogButtonRow(this, true, [this] { accept(); }));
+  box->addLayout(shell::DialogButtonRow(this, shell::topic::kImageNames, [this] { accept(); }));
   resize(420, 300);
 }
 
@@ -59,7 +60,7 @@ TImageSaveQualityForm::TImageSaveQualityForm(QWidget* parent) : QDialog(parent) 
     items->addWidget(b);
   }
   box->addWidget(group);
-  box->addLayout(shell::DialogButtonRow(this, false, [this] { OkBitBtnClick(); }));
+  box->addLayout(shell::DialogButtonRow(this, nullptr, [this] { OkBitBtnClick(); }));
   Prepare(QString());
 }
 

@@ -21,6 +21,7 @@
 #include "settings/settings_store.h"
 #include "shell/prompter.h"
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 
 namespace sk::print {
 
@@ -257,7 +258,8 @@ TPrintForm::TPrintForm(shell::Prompter& prompter, settings::SettingsStore& reg,
   PrintBitBtn->setDefault(true);
   EndBitBtn = Named(new QPushButton(QStringLiteral("終了して戻る")), "EndBitBtn");
   HelpBitBtn = Named(new QPushButton(QStringLiteral("ヘルプ")), "HelpBitBtn");
-  HelpBitBtn->setEnabled(false);  // the dialogs have no help pages to open
+  shell::ConnectHelpButton(HelpBitBtn, QString::fromLatin1(shell::topic::kPrint));
+  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kPrint));
   buttons->addWidget(PrintBitBtn);
   buttons->addWidget(EndBitBtn);
   buttons->addWidget(HelpBitBtn);

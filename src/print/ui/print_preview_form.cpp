@@ -18,6 +18,7 @@
 #include "print/ui/print_render.h"
 #include "settings/settings_store.h"
 #include "shell/busy_progress.h"
+#include "shell/help.h"
 #include "shell/prompter.h"
 
 namespace sk::print {
@@ -108,7 +109,9 @@ TPrintPreviewForm::TPrintPreviewForm(shell::Prompter& prompter, settings::Settin
     ZoomItems[i]->setObjectName(QStringLiteral("Zoom%1Item").arg(percent));
   }
   QMenu* help = MainMenu->addMenu(QStringLiteral("ヘルプ(&H)"));
-  HelpItem = add(help, QStringLiteral("印刷イメージヘルプ(&H)"), "HelpItem", [] {});
+  HelpItem = add(help, QStringLiteral("印刷イメージヘルプ(&H)"), "HelpItem",
+                 [this] { shell::ShowHelp(QString::fromLatin1(shell::topic::kPrintPreview), this); });
+  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kPrintPreview));
 
   reg_.OpenKey(kPrintKey, true);
   const int top = reg_.ReadInteger("PrintPreviewTop", 160);

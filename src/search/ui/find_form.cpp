@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 #include "convert/cp932.h"
 
 namespace sk::search {
@@ -86,7 +87,7 @@ TFindForm::TFindForm(QWidget* parent) : QDialog(parent) {
                       2, 0, 1, 2);
   box->addWidget(hints);
 
-  box->addLayout(shell::DialogButtonRow(this, true, [this] { accept(); }));
+  box->addLayout(shell::DialogButtonRow(this, shell::topic::kFindText, [this] { accept(); }));
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -113,6 +114,15 @@ void TFindForm::FormActivate(int kind, const std::vector<std::string>& history) 
   // subtitle searches always name pages.
   if (kind == 1 || kind == 5) SetHokoCaption(OnlyOnePageCheckBox->isChecked());
   if (kind == 3 || kind == 4) SetHokoCaption(false);
+  // The help of the kind searched for.
+  const char* topic = kind == 2   ? shell::topic::kFindDate
+                      : kind == 3 ? shell::topic::kFindTitle
+                      : kind == 4 ? shell::topic::kFindSubtitle
+                      : kind == 5 ? shell::topic::kFindImage
+                      : kind == -1 ? shell::topic::kFindAll
+                                   : shell::topic::kFindText;
+  shell::SetHelpTopic(this, QString::fromLatin1(topic));
+  shell::SetHelpTopic(findChild<QPushButton*>(QStringLiteral("HelpBitBtn")), QString::fromLatin1(topic));
 }
 
 void TFindForm::ShowDateLayout(bool date) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shell/dialog_buttons.h"
+#include "shell/help.h"
 #include "convert/cp932.h"
 
 namespace sk::search {
@@ -86,7 +87,7 @@ TReplaceForm::TReplaceForm(QWidget* parent, std::function<void(const QString&)> 
   KakuninCheckBox->setChecked(true);
   SetRangeCaptions(true);
 
-  box->addLayout(shell::DialogButtonRow(this, true, [this] { OkBitBtnClick(); }));
+  box->addLayout(shell::DialogButtonRow(this, shell::topic::kReplace, [this] { OkBitBtnClick(); }));
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
