@@ -15,8 +15,8 @@ namespace {
 void AddHelpButton(QDialog* dialog, QHBoxLayout* row, const char* topic) {
   auto* h = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"));
   h->setObjectName(QStringLiteral("HelpBitBtn"));
-  ConnectHelpButton(h, QString::fromLatin1(topic));
   SetHelpTopic(dialog, QString::fromLatin1(topic));
+  ConnectHelpButton(h);
   row->addWidget(h);
 }
 

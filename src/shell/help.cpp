@@ -89,8 +89,7 @@ void ShowHelp(const QString& topic, QWidget* from) {
     HelpWindow::Show(topic, from);
 }
 
-void ConnectHelpButton(QAbstractButton* b, const QString& topic) {
-  SetHelpTopic(b, topic);
+void ConnectHelpButton(QAbstractButton* b) {
   b->setEnabled(true);
   QObject::connect(b, &QAbstractButton::clicked, b, [b] { ShowHelp(HelpTopicOf(b), b->window()); });
 }

@@ -61,8 +61,8 @@ QString HelpTopicOf(const QWidget* w);
 
 // Opens `topic`; `from` is the window asking (a modal dialog keeps the help usable beside it).
 void ShowHelp(const QString& topic, QWidget* from = nullptr);
-// Makes the help button `b` open `topic` (which SetHelpTopic may change later).
-void ConnectHelpButton(QAbstractButton* b, const QString& topic);
+// Makes the help button `b` open the topic of its window or tab (HelpTopicOf when clicked).
+void ConnectHelpButton(QAbstractButton* b);
 
 // Who shows a topic for ShowHelp: the help window when none is set.  Returns the one before.
 using HelpViewer = std::function<void(const QString& topic, QWidget* from)>;

@@ -157,8 +157,8 @@ void TFusenForm::BuildPopup() {
   PopupMenu->addSeparator();
   add(PopupMenu, QStringLiteral("(&U) 付箋を閉じる"), "CloseItem", [this] { hide(); });
   add(PopupMenu, QStringLiteral("(&H) ヘルプ"), "HelpItem",
-      [this] { shell::ShowHelp(QString::fromLatin1(shell::topic::kFusen), this); });
-  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kFusen));
+      [this] { shell::ShowHelp(shell::topic::kFusen, this); });
+  shell::SetHelpTopic(this, shell::topic::kFusen);
 }
 
 QAction* TFusenForm::Item(std::string_view name) const {

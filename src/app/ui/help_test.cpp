@@ -222,9 +222,9 @@ TEST_F(HelpTest, EveryHelpButtonItemAndF1ReachesItsTopic) {
     return false;
   });
   Trigger("PrintItem");
-  const QString print = QString::fromLatin1(shell::topic::kPrint);
+  const QString print = shell::topic::kPrint;
   EXPECT_EQ(seen_["PrintItem"], (std::vector<QString>{print, print}));
-  const QString preview_topic = QString::fromLatin1(shell::topic::kPrintPreview);
+  const QString preview_topic = shell::topic::kPrintPreview;
   EXPECT_EQ(preview, (std::vector<QString>{preview_topic, preview_topic}));
 
   // The sticky note's popup item and F1 in the note.
@@ -233,7 +233,7 @@ TEST_F(HelpTest, EveryHelpButtonItemAndF1ReachesItsTopic) {
   opened_.clear();
   note.Item("HelpItem")->trigger();
   QTest::keyClick(&note, Qt::Key_F1);
-  const QString fusen = QString::fromLatin1(shell::topic::kFusen);
+  const QString fusen = shell::topic::kFusen;
   EXPECT_EQ(opened_, (std::vector<QString>{fusen, fusen}));
 
   // F1 in the main window is left to the Help menu's item (the contents), not taken as a
@@ -252,10 +252,10 @@ TEST_F(HelpTest, EveryHelpButtonItemAndF1ReachesItsTopic) {
 // a search within the page and on to the next page, and a missing page named.
 TEST(HelpWindowTest, ShowsNavigatesAndSearches) {
   shell::HelpWindow w(kHelp);
-  w.Open(QString::fromLatin1(shell::topic::kFindTitle));
+  w.Open(shell::topic::kFindTitle);
   EXPECT_EQ(w.Shown(), QStringLiteral("find.html#title"));
   EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("検索")));
-  w.Open(QString::fromLatin1(shell::topic::kReplace));
+  w.Open(shell::topic::kReplace);
   EXPECT_EQ(w.Shown(), QStringLiteral("replace.html"));
   ASSERT_TRUE(w.BackButton->isEnabled());
   w.BackButton->click();
@@ -285,8 +285,32 @@ TEST(HelpWindowTest, ShowsNavigatesAndSearches) {
   EXPECT_TRUE(w.Browser->toPlainText().contains(QStringLiteral("nowhere.html")));
   // Without a manual at all, the window says where it should be.
   shell::HelpWindow none(QString{});
-  none.Open(QString::fromLatin1(shell::topic::kContents));
+  none.Open(shell::topic::kContents);
   EXPECT_TRUE(none.Browser->toPlainText().contains(QStringLiteral("share/sorakumo/help")));
+}
+
+// Opened from a modal dialog, the help window stands beside it (a modal dialog blocks every other
+// window) and stays open on its own when the dialog closes.
+TEST(HelpWindowTest, StandsBesideAModalDialogAndOutlivesIt) {
+  auto dialog = std::make_unique<QDialog>();
+  dialog->setModal(true);
+  dialog->show();
+  ASSERT_EQ(QApplication::activeModalWidget(), dialog.get());
+  shell::HelpWindow& w = shell::HelpWindow::Show(shell::topic::kReplace, dialog.get());
+  EXPECT_EQ(w.parentWidget(), dialog.get());
+  EXPECT_TRUE(w.isWindow());
+  EXPECT_EQ(w.Shown(), QStringLiteral("replace.html"));
+  dialog->hide();
+  EXPECT_EQ(w.parentWidget(), nullptr);
+  EXPECT_TRUE(w.isVisible());
+  dialog.reset();
+  ASSERT_EQ(shell::HelpWindow::Current(), &w);
+  // Opened again from the main window: the same window, the new topic.
+  EXPECT_EQ(&shell::HelpWindow::Show(shell::topic::kContents, nullptr), &w);
+  EXPECT_EQ(w.Shown(), QStringLiteral("index.html"));
+  w.close();  // deletes itself
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(shell::HelpWindow::Current(), nullptr);
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ TKankyoForm::TKankyoForm(shell::Prompter& prompter, QWidget* parent)
     // Every tab has its help button at the bottom right.
     auto* help = new QPushButton(QStringLiteral("ヘルプ"));
     help->setObjectName(QStringLiteral("HelpBitBtn%1").arg(index++));
-    shell::ConnectHelpButton(help, QString::fromLatin1(shell::topic::kKankyo[index - 1]));
-    shell::SetHelpTopic(page, QString::fromLatin1(shell::topic::kKankyo[index - 1]));
+    shell::SetHelpTopic(page, shell::topic::kKankyo[index - 1]);
+    shell::ConnectHelpButton(help);
     auto* help_row = new QHBoxLayout;
     help_row->addStretch(1);
     help_row->addWidget(help);
@@ -94,9 +94,9 @@ TKankyoForm::TKankyoForm(shell::Prompter& prompter, QWidget* parent)
   }
   FileTab = PageControl->widget(4);
   // F1 outside the tabs: the help of the tab on show.
-  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kKankyo[0]));
+  shell::SetHelpTopic(this, shell::topic::kKankyo[0]);
   connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) {
-    if (i >= 0 && i < 6) shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kKankyo[i]));
+    if (i >= 0 && i < 6) shell::SetHelpTopic(this, shell::topic::kKankyo[i]);
   });
   box->addWidget(PageControl);
   box->addLayout(shell::DialogButtonRow(this, nullptr, [this] { OkBitBtnClick(); }));

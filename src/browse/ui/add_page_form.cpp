@@ -94,8 +94,8 @@ TAddPageForm::TAddPageForm(QWidget* parent) : QDialog(parent) {
   CancelBitBtn = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
   HelpBitBtn = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"));
   HelpBitBtn->setObjectName(QStringLiteral("HelpBitBtn"));
-  shell::ConnectHelpButton(HelpBitBtn, QString::fromLatin1(shell::topic::kAddPage));
-  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kAddPage));
+  shell::SetHelpTopic(this, shell::topic::kAddPage);
+  shell::ConnectHelpButton(HelpBitBtn);
   OkBitBtn->setDefault(true);
   buttons->addWidget(OkBitBtn);
   buttons->addWidget(CancelBitBtn);

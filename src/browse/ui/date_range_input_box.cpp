@@ -137,8 +137,8 @@ TDateRangeInputBox::TDateRangeInputBox(settings::SettingsStore& store, shell::Pr
   CancelBtn = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
   HelpBtn = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"));
   HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-  shell::ConnectHelpButton(HelpBtn, QString::fromLatin1(shell::topic::kSelectPages));
-  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kSelectPages));
+  shell::SetHelpTopic(this, shell::topic::kSelectPages);
+  shell::ConnectHelpButton(HelpBtn);
   ResetBitBtn = new QPushButton(QStringLiteral("選択を解除"));
   OkBtn->setDefault(true);
   buttons->addWidget(ResetBitBtn);

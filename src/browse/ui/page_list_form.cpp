@@ -507,8 +507,8 @@ TPageListForm::TPageListForm(settings::SettingsStore& store, QWidget* parent)
   CancelBitBtn = new QPushButton(QStringLiteral("キャンセル"), this);
   HelpBitBtn = new QPushButton(QStringLiteral("ヘルプ"), this);
   HelpBitBtn->setObjectName(QStringLiteral("HelpBitBtn"));
-  shell::ConnectHelpButton(HelpBitBtn, QString::fromLatin1(shell::topic::kPageList));
-  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kPageList));
+  shell::SetHelpTopic(this, shell::topic::kPageList);
+  shell::ConnectHelpButton(HelpBitBtn);
   JumpBitBtn->setDefault(true);
   connect(JumpBitBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -48,8 +48,8 @@ TShioriForm::TShioriForm(settings::SettingsStore& store, shell::Prompter& prompt
   CancelBitBtn->setObjectName(QStringLiteral("CancelBitBtn"));
   HelpBitBtn->setObjectName(QStringLiteral("HelpBitBtn"));
   JumpBitBtn->setDefault(true);
-  shell::ConnectHelpButton(HelpBitBtn, QString::fromLatin1(shell::topic::kShiori));
-  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kShiori));
+  shell::SetHelpTopic(this, shell::topic::kShiori);
+  shell::ConnectHelpButton(HelpBitBtn);
   connect(JumpBitBtn, &QPushButton::clicked, this, [this] { JumpBitBtnClick(); });
   connect(DeleteBitBtn, &QPushButton::clicked, this, [this] { DeleteBitBtnClick(); });
   connect(NotJumpEndBitBtn, &QPushButton::clicked, this, [this] { NotJumpEndBitBtnClick(); });

@@ -258,8 +258,8 @@ TPrintForm::TPrintForm(shell::Prompter& prompter, settings::SettingsStore& reg,
   PrintBitBtn->setDefault(true);
   EndBitBtn = Named(new QPushButton(QStringLiteral("終了して戻る")), "EndBitBtn");
   HelpBitBtn = Named(new QPushButton(QStringLiteral("ヘルプ")), "HelpBitBtn");
-  shell::ConnectHelpButton(HelpBitBtn, QString::fromLatin1(shell::topic::kPrint));
-  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kPrint));
+  shell::SetHelpTopic(this, shell::topic::kPrint);
+  shell::ConnectHelpButton(HelpBitBtn);
   buttons->addWidget(PrintBitBtn);
   buttons->addWidget(EndBitBtn);
   buttons->addWidget(HelpBitBtn);

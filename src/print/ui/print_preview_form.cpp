@@ -110,8 +110,8 @@ TPrintPreviewForm::TPrintPreviewForm(shell::Prompter& prompter, settings::Settin
   }
   QMenu* help = MainMenu->addMenu(QStringLiteral("ヘルプ(&H)"));
   HelpItem = add(help, QStringLiteral("印刷イメージヘルプ(&H)"), "HelpItem",
-                 [this] { shell::ShowHelp(QString::fromLatin1(shell::topic::kPrintPreview), this); });
-  shell::SetHelpTopic(this, QString::fromLatin1(shell::topic::kPrintPreview));
+                 [this] { shell::ShowHelp(shell::topic::kPrintPreview, this); });
+  shell::SetHelpTopic(this, shell::topic::kPrintPreview);
 
   reg_.OpenKey(kPrintKey, true);
   const int top = reg_.ReadInteger("PrintPreviewTop", 160);

@@ -121,8 +121,7 @@ void TFindForm::FormActivate(int kind, const std::vector<std::string>& history) 
                       : kind == 5 ? shell::topic::kFindImage
                       : kind == -1 ? shell::topic::kFindAll
                                    : shell::topic::kFindText;
-  shell::SetHelpTopic(this, QString::fromLatin1(topic));
-  shell::SetHelpTopic(findChild<QPushButton*>(QStringLiteral("HelpBitBtn")), QString::fromLatin1(topic));
+  shell::SetHelpTopic(this, topic);
 }
 
 void TFindForm::ShowDateLayout(bool date) {
