@@ -63,6 +63,7 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(QStringLiteral("そらくもヘルプ"));
   setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_QuitOnClose, false);  // the program ends with its main window
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(4, 4, 4, 4);
   auto* bar = new QHBoxLayout;
