@@ -1,5 +1,7 @@
 #include "app/ui/kankyo_form.h"
 
+#include <iterator>
+
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -82,8 +84,8 @@ TKankyoForm::TKankyoForm(shell::Prompter& prompter, QWidget* parent)
   for (const auto& [page, caption] : tabs) {
     // Every tab has its help button at the bottom right.
     auto* help = new QPushButton(QStringLiteral("ヘルプ"));
-    help->setObjectName(QStringLiteral("HelpBitBtn%1").arg(index++));
-    shell::SetHelpTopic(page, shell::topic::kKankyo[index - 1]);
+    help->setObjectName(QStringLiteral("HelpBitBtn%1").arg(index));
+    shell::SetHelpTopic(page, shell::topic::kKankyo[index++]);
     shell::ConnectHelpButton(help);
     auto* help_row = new QHBoxLayout;
     help_row->addStretch(1);
@@ -96,7 +98,8 @@ TKankyoForm::TKankyoForm(shell::Prompter& prompter, QWidget* parent)
   // F1 outside the tabs: the help of the tab on show.
   shell::SetHelpTopic(this, shell::topic::kKankyo[0]);
   connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) {
-    if (i >= 0 && i < 6) shell::SetHelpTopic(this, shell::topic::kKankyo[i]);
+    if (i >= 0 && i < int(std::size(shell::topic::kKankyo)))
+      shell::SetHelpTopic(this, shell::topic::kKankyo[i]);
   });
   box->addWidget(PageControl);
   box->addLayout(shell::DialogButtonRow(this, nullptr, [this] { OkBitBtnClick(); }));
