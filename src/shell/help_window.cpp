@@ -190,14 +190,7 @@ void HelpWindow::Open(const QString& topic) {
   QUrl url = QUrl::fromLocalFile(path);
   if (hash >= 0) url.setFragment(topic.mid(hash + 1));
   StatusLabel->clear();
-  if (Browser->source().adjusted(QUrl::RemoveFragment) == url.adjusted(QUrl::RemoveFragment) &&
-      hash >= 0 && Browser->source() != url) {
-    // The same page: a new entry in the history all the same, at the section.
-    Browser->setSource(url);
-    Browser->scrollToAnchor(url.fragment());
-  } else {
-    Browser->setSource(url);
-  }
+  Browser->setSource(url);  // at its section, in the history
 }
 
 QString HelpWindow::Shown() const {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -252,8 +253,12 @@ TEST_F(HelpTest, EveryHelpButtonItemAndF1ReachesItsTopic) {
 // a search within the page and on to the next page, and a missing page named.
 TEST(HelpWindowTest, ShowsNavigatesAndSearches) {
   shell::HelpWindow w(kHelp);
-  w.Open(shell::topic::kFindTitle);
+  w.show();
+  w.Open(shell::topic::kFindText);
+  const int top = w.Browser->verticalScrollBar()->value();
+  w.Open(shell::topic::kFindTitle);  // another section of the same page
   EXPECT_EQ(w.Shown(), QStringLiteral("find.html#title"));
+  EXPECT_GT(w.Browser->verticalScrollBar()->value(), top);
   EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("検索")));
   w.Open(shell::topic::kReplace);
   EXPECT_EQ(w.Shown(), QStringLiteral("replace.html"));
