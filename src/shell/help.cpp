@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QVariant>
 
 #include "shell/help_window.h"
@@ -30,9 +29,8 @@ class HelpKeyFilter : public QObject {
         static_cast<QKeyEvent*>(e)->modifiers() != Qt::NoModifier)
       return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || (qobject_cast<QMainWindow*>(w->window()) != nullptr &&
-               HelpTopicOf(w->window()).isEmpty()))
-      return false;
+    if (!w) return false;
+    // The main window carries no topic: its F1 is its menu item's.
     QWidget* focus = QApplication::focusWidget();
     const QString topic = HelpTopicOf(focus && focus->window() == w->window() ? focus : w);
     if (topic.isEmpty()) return false;
@@ -90,7 +88,6 @@ void ShowHelp(const QString& topic, QWidget* from) {
 }
 
 void ConnectHelpButton(QAbstractButton* b) {
-  b->setEnabled(true);
   QObject::connect(b, &QAbstractButton::clicked, b, [b] { ShowHelp(HelpTopicOf(b), b->window()); });
 }
 

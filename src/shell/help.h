@@ -68,8 +68,8 @@ void ConnectHelpButton(QAbstractButton* b);
 using HelpViewer = std::function<void(const QString& topic, QWidget* from)>;
 HelpViewer SetHelpViewer(HelpViewer viewer);
 
-// F1 in a window other than the main window opens the topic of the control with the focus
-// (the window's own when the control has none); the main window's F1 is its menu item's.
+// F1 in a window with a topic opens the topic of the control with the focus (the window's own
+// when the control has none); the main window has none, its F1 is its menu item's.
 void InstallHelpKey();
 
 }  // namespace sk::shell

@@ -111,11 +111,15 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
   connect(external, &QToolButton::clicked, this, [this] {
     if (Browser->source().isLocalFile()) QDesktopServices::openUrl(Browser->source());
   });
-  connect(TopicList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    Open(item->data(Qt::UserRole).toString());
+  // A click or Enter on a topic (a desktop that activates on one click sends both: once).
+  auto open_item = [this](QListWidgetItem* item) {
+    const QString file = item->data(Qt::UserRole).toString();
+    if (QFileInfo(Browser->source().toLocalFile()).fileName() == file) return;
+    Open(file);
     if (!SearchEdit->text().isEmpty()) Browser->find(SearchEdit->text());
-  });
-  connect(TopicList, &QListWidget::itemClicked, TopicList, &QListWidget::itemActivated);
+  };
+  connect(TopicList, &QListWidget::itemActivated, this, open_item);
+  connect(TopicList, &QListWidget::itemClicked, this, open_item);
   auto find = [this] { Find(SearchEdit->text()); };
   connect(SearchEdit, &QLineEdit::returnPressed, this, find);
   connect(next, &QToolButton::clicked, this, find);
