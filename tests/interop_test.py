@@ -331,6 +331,66 @@ class DBase3FileOpens(unittest.TestCase):
             shutil.rmtree(d)
 
 
+class TextIndexAndAnotherWriter(unittest.TestCase):
+    """The text index of a file that python3-dbf changes behind the program's back: not used
+    once the file changed, built again by reindex, the same hits as a search reading every page
+    throughout."""
+
+    QUERIES = ["雨の日", "linux", "ＡＢＣ|散歩道", "雨の日&図書館&ΑΒΓ", "p1999", "外から書いた",
+               "zqxjvwkp", "喫茶店&散歩", "ｌｉｎｕｘ"]
+
+    def search(self, path, q, *more):
+        p = run("search", path, q, *more, check=False)
+        self.assertIn(p.returncode, (0, 1), p.stderr.decode(errors="replace"))
+        return p.stdout
+
+    def same_hits(self, path):
+        for q in self.QUERIES:
+            self.assertEqual(self.search(path, q), self.search(path, q, "--no-index"), q)
+            self.assertEqual(self.search(path, q, "--fields", "all"),
+                             self.search(path, q, "--fields", "all", "--no-index"), q)
+
+    def index_line(self, path):
+        for line in run("info", path).stdout.decode("utf-8").split("\n"):
+            if line.startswith("text index: "):
+                return line
+        self.fail("info tells nothing of the text index")
+
+    def test_changed_by_python_dbf(self):
+        d = tempfile.mkdtemp(prefix="sk_tri_")
+        try:
+            path = os.path.join(d, "pages.dbf")
+            t = dbf.Table(path, "BUNRUI C(20); TITLE C(50); SUBTITLE C(50); DATE D; TEXT M; "
+                          "IMAGEFILE M; KEY C(1)", dbf_type="db3", codepage="cp932")
+            rng = random.Random(5)
+            words = ["雨の日", "図書館", "Linux", "喫茶店", "散歩道", "ΑΒΓ", "ＡＢＣ", "記録"]
+            with t:
+                for i in range(2000):
+                    text = " ".join(rng.choice(words) for _ in range(rng.randint(1, 12)))
+                    t.append({"title": rng.choice(words), "text": f"{text} p{i}"})
+            run("reindex", path)
+            self.assertTrue(self.index_line(path).startswith("text index: current"),
+                            self.index_line(path))
+            self.same_hits(path)
+
+            # Page 11 gets a word no page had, page 21 loses its words.
+            with t:
+                with t[10] as rec:
+                    rec.text = "外から書いた"
+                with t[20] as rec:
+                    rec.text = ""
+            self.assertTrue(self.index_line(path).startswith("text index: stale"),
+                            self.index_line(path))
+            self.assertEqual(self.search(path, "外から書いた"), b"11\t0\n")
+            self.same_hits(path)
+            run("reindex", path)
+            self.assertTrue(self.index_line(path).startswith("text index: current"))
+            self.assertEqual(self.search(path, "外から書いた"), b"11\t0\n")
+            self.same_hits(path)
+        finally:
+            shutil.rmtree(d)
+
+
 if __name__ == "__main__":
     TOOL = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -10,6 +10,7 @@
 
 #include "app/captions.h"
 #include "cli/tool_common.h"
+#include "cli/tool_pages.h"
 #include "convert/cp932.h"
 #include "exchange/export_format.h"
 #include "exchange/export_run.h"

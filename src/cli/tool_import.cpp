@@ -1,4 +1,4 @@
-// sorakumo-tool import and merge: a text file into pages, another page file's pages appended.
+// sorakumo-tool import: a text file into pages.
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "cli/tool_common.h"
+#include "cli/tool_pages.h"
 #include "convert/cp932.h"
-#include "exchange/page_transfer.h"
 #include "exchange/text_import.h"
 #include "store/file_io.h"
 #include "store/page_file.h"
@@ -74,29 +74,6 @@ int CmdImport(const std::vector<std::string>& operands, const Options& o) {
   if (text.replaced > 0) std::cerr << text.replaced << " 文字を〓に置き換えました\n";
   if (split) std::cerr << "ファイルのデータが長すぎたので，ページを分割してインプットしました。\n";
   if (!st.ok()) return Fail(st);
-  st = t.Close();
-  if (!st.ok()) return Fail(st);
-  return 0;
-}
-
-int CmdMerge(const std::vector<std::string>& operands, const Options&) {
-  const std::string& path = operands[0];
-  const std::string& other = operands[1];
-  if (!store::FileExists(other)) {
-    std::cerr << "sorakumo-tool: " << other << " は存在しません。\n";
-    return 1;
-  }
-  Table t;
-  t.SetNoticeSink(PrintNotice);
-  Status st = t.Open(path, store::PageFileOptions());
-  if (!st.ok()) return Fail(st);
-  TerminalProgress progress("追加中");
-  exchange::TransferOutcome out;
-  st = exchange::AppendPageFile(t, other, progress.Callback(), &out);
-  progress.Clear();
-  // All or nothing: after a failure the page file holds its old pages.
-  if (!st.ok()) return Fail(st);
-  std::cout << out.pages << "\n";
   st = t.Close();
   if (!st.ok()) return Fail(st);
   return 0;

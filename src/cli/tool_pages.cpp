@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/tool_common.h"
+#include "cli/tool_pages.h"
 #include "store/page_file.h"
 
 namespace sk::cli {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "cli/tool_common.h"
+#include "cli/tool_pages.h"
 #include "convert/cp932.h"
 #include "images/image_search_path.h"
 #include "print/print_flow.h"

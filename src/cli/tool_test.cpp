@@ -201,6 +201,62 @@ TEST_F(Tool, CommandLine) {
   EXPECT_NE(r.out.find("pages: フォルダーです"), std::string::npos) << r.out;
 }
 
+// The tool needs Qt only for export, print, import and append --text-file: alone in a folder it
+// runs every other command, and names the places it looked for sorakumo-tool-qt.
+TEST_F(Tool, RunsAloneWithoutQt) {
+  const std::string bin = Path("bin");
+  std::filesystem::create_directory(bin);
+  const std::string tool = bin + "/sorakumo-tool";
+  std::filesystem::copy_file(SORAKUMO_TOOL, tool);
+  auto alone = [&](const std::vector<std::string>& args) {
+    return cli::test::RunTool(dir_, args, Path("config"), tool);
+  };
+  test::WriteBytes(Path("t.txt"), "text\n");
+  const std::vector<std::vector<std::string>> light = {
+      {"new", "a.dbf"},
+      {"append", "a.dbf", "--title", "x"},
+      {"generate", "b.dbf", "--pages", "5"},
+      {"info", "a.dbf"},
+      {"check", "a.dbf"},
+      {"dump", "a.dbf", "--format", "json"},
+      {"search", "b.dbf", "zzz"},
+      {"reindex", "a.dbf"},
+      {"merge", "a.dbf", "b.dbf"},
+      {"slim", "a.dbf"},
+      {"backup", "a.dbf"},
+      {"export", "--help"},
+  };
+  for (const auto& args : light) {
+    SCOPED_TRACE(args[0]);
+    Outcome r = alone(args);
+    EXPECT_LE(r.code, 1) << r.err;
+    EXPECT_EQ(r.err.find("sorakumo-tool-qt"), std::string::npos) << r.err;
+  }
+  const std::vector<std::vector<std::string>> qt = {
+      {"export", "text", "a.dbf", "-"},
+      {"print", "a.dbf", "a.pdf"},
+      {"import", "a.dbf", "t.txt"},
+      {"append", "a.dbf", "--text-file", "t.txt"},
+  };
+  auto files = [&] {  // the files of the folder with their bytes (not the tool's folder)
+    std::map<std::string, std::string> m;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      if (e.is_regular_file()) m[e.path().filename().string()] = test::ReadBytes(e.path().string());
+    return m;
+  };
+  const auto before = files();
+  for (const auto& args : qt) {
+    SCOPED_TRACE(args[0]);
+    Outcome r = alone(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    const std::string real = std::filesystem::canonical(bin).string();
+    EXPECT_NE(r.err.find(real + "/sorakumo-tool-qt, "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/sorakumo-tool-qt)"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(files(), before);
+}
+
 TEST_F(Tool, Search) {
   // Titles c b a: title order 3 2 1.
   test::MakePageFile(Path("p.dbf"), {{"k", "c", "", "", "one XX two", "IMG_1.JPG", ""},

@@ -17,13 +17,15 @@ struct ToolOutcome {
   std::string out, err;
 };
 
-// Runs the tool in `dir` with the arguments (each put in single quotes), with its settings in
-// `config_dir` when one is given; stdout and stderr are caught.
+// Runs the tool (the built one unless another is given) in `dir` with the arguments (each put in
+// single quotes), with its settings in `config_dir` when one is given; stdout and stderr are
+// caught.
 inline ToolOutcome RunTool(const std::string& dir, const std::vector<std::string>& args,
-                           const std::string& config_dir = {}) {
+                           const std::string& config_dir = {},
+                           const std::string& tool = SORAKUMO_TOOL) {
   std::string cmd = "cd '" + dir + "' && ";
   if (!config_dir.empty()) cmd += "SORAKUMO_CONFIG_DIR='" + config_dir + "' ";
-  cmd += "'" SORAKUMO_TOOL "'";
+  cmd += "'" + tool + "'";
   for (const auto& a : args) cmd += " '" + a + "'";
   cmd += " >'" + dir + "/.out' 2>'" + dir + "/.err'";
   const int status = std::system(cmd.c_str());

@@ -5,6 +5,9 @@
 #include <QString>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "convert/cp932_tables.h"
 
 namespace sk::cp932 {
 namespace {
@@ -157,6 +160,124 @@ TEST(Cp932EncodeTest, RefusesCharactersCp932CannotHold) {
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(FromUtf8ToCp932("〓ｱ", &out));
   EXPECT_EQ(out, "\x81\xAC\xB1");
+}
+
+// FromUtf8ToCp932 reads UTF-8 without Qt; it must give what encoding the QString of the same UTF-8
+// gives: the same bytes, the same refusal and the same character refused.
+void ExpectEncodesAsQString(const std::string& utf8) {
+  std::string want, got = "stale";
+  char32_t want_bad = 0, got_bad = 0;
+  const bool want_ok = Encode(FromUtf8(utf8), &want, &want_bad);
+  const bool got_ok = FromUtf8ToCp932(utf8, &got, &got_bad);
+  ASSERT_EQ(got_ok, want_ok) << testing::PrintToString(utf8);
+  ASSERT_EQ(got, want) << testing::PrintToString(utf8);
+  if (!want_ok) {
+    ASSERT_EQ(got_bad, want_bad) << testing::PrintToString(utf8);
+  }
+}
+
+TEST(Cp932Utf8EncodeTest, ReadsUtf8AsQString) {
+  struct Case {
+    std::string utf8;
+    bool ok;
+    char32_t bad;  // when refused
+  };
+  const Case cases[] = {
+      {"", true, 0},
+      {std::string("a\0b", 3), true, 0},
+      {"表ｱ〓①ⅰ纊", true, 0},
+      {"〜−‖—¢£¬¥‾～－∥―￠￡￢", true, 0},  // the JIS forms and their CP932 twins
+      {"\xEF\x9D\x80\xEF\x9D\xBE\xEF\x9E\x80\xEF\x9F\xBF", true,
+       0},                              // stand-ins F740 F77E F780 F7FF
+      {"\xEF\x9C\xBF", false, 0xF73F},  // just below them
+      {"\xEE\x80\x80", true, 0},        // user-defined area
+      {"\xEF\xBB\xBFx", true, 0},       // a byte-order mark at the start: dropped
+      {"\xEF\xBB\xBF", true, 0},
+      {"a\xEF\xBB\xBF", false, 0xFEFF},  // elsewhere: a character
+      {"\xEF\xBB\xBF\xEF\xBB\xBFx", false, 0xFEFF},
+      {"a😀b", false, 0x1F600},  // a surrogate pair in the QString
+      {"\xF4\x8F\xBF\xBF", false, 0x10FFFF},
+      {"\xEF\xBF\xBD", false, 0xFFFD},
+      {"\xEF\xBF\xBE", false, 0xFFFE},  // noncharacters are characters
+      {"\xEF\xBF\xBF", false, 0xFFFF},
+      {"\xEF\xB7\x90", false, 0xFDD0},
+      {"a\xED\xA0\xBD\xED\xB8\x80", false, 0xFFFD},  // a surrogate pair written as two
+      {"a\xC0\xAF", false, 0xFFFD},                  // overlong forms
+      {"\xE0\x80\xAF", false, 0xFFFD},
+      {"\xF0\x80\x80\xAF", false, 0xFFFD},
+      {"\xF4\x90\x80\x80", false, 0xFFFD},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", false, 0xFFFD},
+      {"表\xE8\xA1", false, 0xFFFD},  // cut short at the end
+      {"\xE8\xA1x", false, 0xFFFD},   // and before another character
+      {"ab\x80", false, 0xFFFD},      // a stray continuation byte
+      {"\xFF", false, 0xFFFD},
+  };
+  EXPECT_FALSE(CanEncode(0xFFFD));  // what a malformed sequence reads as
+  // The text and the result in one string.
+  std::string same = "表.dbf";
+  EXPECT_TRUE(FromUtf8ToCp932(same, &same));
+  EXPECT_EQ(same, "\x95\x5C.dbf");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.utf8));
+    std::string out;
+    char32_t bad = 0;
+    EXPECT_EQ(FromUtf8ToCp932(c.utf8, &out, &bad), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(bad, c.bad);
+    }
+    ExpectEncodesAsQString(c.utf8);
+  }
+
+  // Every character of the BMP and some beyond it, each between ASCII letters.
+  for (char32_t cp = 1; cp < 0x110000; cp = cp < 0x10000 ? cp + 1 : cp + 0x1001) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string utf8 = "a";
+    if (cp < 0x80) {
+      utf8 += char(cp);
+    } else if (cp < 0x800) {
+      utf8 += {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+    } else if (cp < 0x10000) {
+      utf8 += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    } else {
+      utf8 += {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)),
+               char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    }
+    ExpectEncodesAsQString(utf8 + "b");
+  }
+  // Every string of up to three bytes taken from the bytes at the edges of the UTF-8 forms.
+  const std::vector<char> edges = {'\0',   'a',    '\x7F', '\x80', '\x8F', '\x90', '\x9F', '\xA0',
+                                   '\xBB', '\xBF', '\xC0', '\xC1', '\xC2', '\xDF', '\xE0', '\xE3',
+                                   '\xED', '\xEF', '\xF0', '\xF4', '\xF5', '\xFF'};
+  for (char a : edges) {
+    ExpectEncodesAsQString({a});
+    for (char b : edges) {
+      ExpectEncodesAsQString({a, b});
+      for (char c : edges) ExpectEncodesAsQString({a, b, c});
+    }
+  }
+  std::mt19937 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    std::string utf8;
+    for (int n = int(rng() % 8); n > 0; --n) utf8 += edges[rng() % edges.size()];
+    ExpectEncodesAsQString(utf8);
+  }
+}
+
+// Before the tables are built, a character is asked of the converter alone; whatever it answers
+// must be what the tables hold.
+TEST(Cp932Utf8EncodeTest, CodesAskedOfTheConverterAreThoseOfTheTables) {
+  const detail::Tables& tables = detail::GetTables();
+  int asked = 0;
+  for (char32_t cp = 0; cp < 0x10000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    uint16_t code = 0;
+    if (!detail::AskCode(char16_t(cp), &code)) continue;
+    ++asked;
+    ASSERT_EQ(code, tables.encode[cp]) << std::hex << uint32_t(cp);
+  }
+  // ASCII, the half-width katakana, JIS X 0208, the extensions, the user-defined area and the
+  // stand-ins: all but the few characters whose code comes from the decoding or the JIS forms.
+  EXPECT_GT(asked, 128 + 63 + 6800 + 1880 + 192);
 }
 
 // The reference: decoding to a QString, then its UTF-8, then the escapes applied character by

@@ -176,4 +176,61 @@ std::string ToLowerKeepLength(std::string_view s) { return MapChars(s, ToLowerAs
 
 std::string ToUpperKeepLength(std::string_view s) { return MapChars(s, ToUpperAscii, UpperCode); }
 
+// Built from ToLowerKeepLength itself, so that the tables fold exactly as it does.
+CaseFoldTables::CaseFoldTables() {
+  for (int b = 0; b < 256; ++b) {
+    identity[b] = uint8_t(b);
+    single_upper[b] = uint8_t(b);
+    trail[b] = identity;
+    trail_upper[b] = identity;
+  }
+  for (int b = 0; b < 256; ++b) {
+    std::string low = ToLowerKeepLength(std::string(1, char(b)));
+    single[b] = static_cast<uint8_t>(low[0]);
+    if (single[b] != b) single_upper[single[b]] = uint8_t(b);
+  }
+  int leads_with_case = 0;
+  for (int lead = 0; lead < 256; ++lead) {
+    if (!IsLeadByte(uint8_t(lead))) continue;
+    for (int t = 0; t < 256; ++t) {
+      if (!IsTrailByte(uint8_t(t))) continue;
+      char pair[2] = {char(lead), char(t)};
+      std::string low = ToLowerKeepLength(std::string_view(pair, 2));
+      if (low[0] == pair[0] && low[1] != pair[1]) {
+        ++leads_with_case;
+        break;
+      }
+    }
+  }
+  // One pair of tables per lead byte with letters, and one to fill for a lead byte without any.
+  storage = std::make_unique<uint8_t[]>(size_t(leads_with_case + 1) * 512);
+  uint8_t* next = storage.get();
+  for (int lead = 0; lead < 256; ++lead) {
+    if (!IsLeadByte(uint8_t(lead))) continue;
+    uint8_t* low_table = next;
+    uint8_t* up_table = next + 256;
+    bool any = false;
+    for (int t = 0; t < 256; ++t) low_table[t] = up_table[t] = uint8_t(t);
+    for (int t = 0; t < 256; ++t) {
+      if (!IsTrailByte(uint8_t(t))) continue;
+      char pair[2] = {char(lead), char(t)};
+      std::string low = ToLowerKeepLength(std::string_view(pair, 2));
+      if (low[0] != pair[0] || low[1] == pair[1]) continue;
+      uint8_t lt = static_cast<uint8_t>(low[1]);
+      low_table[t] = lt;
+      up_table[lt] = uint8_t(t);
+      any = true;
+    }
+    if (!any) continue;
+    trail[lead] = low_table;
+    trail_upper[lead] = up_table;
+    next += 512;
+  }
+}
+
+const CaseFoldTables& CaseFold() {
+  static const CaseFoldTables tables;
+  return tables;
+}
+
 }  // namespace sk::sjis

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,5 +59,20 @@ std::string HankakuToUpperLowerCase(std::string_view s, int mode);
 // case conversion commands.
 std::string ToLowerKeepLength(std::string_view s);
 std::string ToUpperKeepLength(std::string_view s);
+
+// ToLowerKeepLength one character at a time, as tables, for scans that fold while they walk.  The
+// mapping keeps the kind of every byte: a lead byte stays the same lead byte, a trail byte becomes
+// another trail byte, and an ASCII letter stays single-byte, so the character boundaries of a
+// text and of its lower-cased copy coincide.
+struct CaseFoldTables {
+  uint8_t single[256];        // a single-byte character -> its lower case
+  uint8_t single_upper[256];  // a lower-case single byte -> the byte that folds to it
+  const uint8_t* trail[256];  // per lead byte: trail byte -> trail byte of the lower case
+  const uint8_t* trail_upper[256];
+  uint8_t identity[256];
+  std::unique_ptr<uint8_t[]> storage;
+  CaseFoldTables();
+};
+const CaseFoldTables& CaseFold();
 
 }  // namespace sk::sjis

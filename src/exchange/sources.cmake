@@ -1,9 +1,12 @@
 # Sources of the exports and imports, listed here so the folder can grow without touching the root
 # file.  Paths are relative to the project root.
+# Another page file's pages appended, without Qt: part of the page-file engine.
+set(EXCHANGE_ENGINE_SOURCES
+  src/exchange/page_transfer.cpp
+)
 set(EXCHANGE_CORE_SOURCES
   src/exchange/export_format.cpp
   src/exchange/export_run.cpp
-  src/exchange/page_transfer.cpp
   src/exchange/text_import.cpp
 )
 set(EXCHANGE_CORE_TESTS

@@ -18,74 +18,8 @@ constexpr size_t npos = std::string_view::npos;
 
 inline unsigned char At(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
 
-// Lower-casing one character at a time, built once from sjis::ToLowerKeepLength so that the scans
-// fold exactly as the search strings were folded.  The mapping keeps the kind of every byte: a
-// lead byte stays the same lead byte, a trail byte becomes another trail byte, and an ASCII letter
-// stays single-byte, so the character boundaries of a text and of its lower-cased copy coincide.
-struct FoldTables {
-  uint8_t single[256];        // a single-byte character -> its lower case
-  uint8_t single_upper[256];  // a lower-case single byte -> the byte that folds to it
-  const uint8_t* trail[256];  // per lead byte: trail byte -> trail byte of the lower case
-  const uint8_t* trail_upper[256];
-  uint8_t identity[256];
-  std::unique_ptr<uint8_t[]> storage;
-
-  FoldTables() {
-    for (int b = 0; b < 256; ++b) {
-      identity[b] = uint8_t(b);
-      single_upper[b] = uint8_t(b);
-      trail[b] = identity;
-      trail_upper[b] = identity;
-    }
-    for (int b = 0; b < 256; ++b) {
-      std::string low = sjis::ToLowerKeepLength(std::string(1, char(b)));
-      single[b] = static_cast<uint8_t>(low[0]);
-      if (single[b] != b) single_upper[single[b]] = uint8_t(b);
-    }
-    int leads_with_case = 0;
-    for (int lead = 0; lead < 256; ++lead) {
-      if (!sjis::IsLeadByte(uint8_t(lead))) continue;
-      for (int t = 0; t < 256; ++t) {
-        if (!sjis::IsTrailByte(uint8_t(t))) continue;
-        char pair[2] = {char(lead), char(t)};
-        std::string low = sjis::ToLowerKeepLength(std::string_view(pair, 2));
-        if (low[0] == pair[0] && low[1] != pair[1]) {
-          ++leads_with_case;
-          break;
-        }
-      }
-    }
-    // One pair of tables per lead byte with letters, and one to fill for a lead byte without any.
-    storage = std::make_unique<uint8_t[]>(size_t(leads_with_case + 1) * 512);
-    uint8_t* next = storage.get();
-    for (int lead = 0; lead < 256; ++lead) {
-      if (!sjis::IsLeadByte(uint8_t(lead))) continue;
-      uint8_t* low_table = next;
-      uint8_t* up_table = next + 256;
-      bool any = false;
-      for (int t = 0; t < 256; ++t) low_table[t] = up_table[t] = uint8_t(t);
-      for (int t = 0; t < 256; ++t) {
-        if (!sjis::IsTrailByte(uint8_t(t))) continue;
-        char pair[2] = {char(lead), char(t)};
-        std::string low = sjis::ToLowerKeepLength(std::string_view(pair, 2));
-        if (low[0] != pair[0] || low[1] == pair[1]) continue;
-        uint8_t lt = static_cast<uint8_t>(low[1]);
-        low_table[t] = lt;
-        up_table[lt] = uint8_t(t);
-        any = true;
-      }
-      if (!any) continue;
-      trail[lead] = low_table;
-      trail_upper[lead] = up_table;
-      next += 512;
-    }
-  }
-};
-
-const FoldTables& Folds() {
-  static const FoldTables tables;
-  return tables;
-}
+using FoldTables = sjis::CaseFoldTables;
+inline const FoldTables& Folds() { return sjis::CaseFold(); }
 
 // The byte classes of sjis.h as tables, for the scans' inner loops.
 struct ByteClasses {

@@ -31,7 +31,15 @@ struct PageWalk {
   // Called now and then with the pages visited so far and the pages that may be visited at most
   // (the table's record count); returning false stops the walk.
   store::Table::Progress progress;
+  // The pages that may hold the strings (SearchCandidates), the others are passed over unread;
+  // null: the walk asks the table's text index itself (unless use_index is false).
+  const store::PageSet* candidates = nullptr;
+  bool use_index = true;
 };
+
+// The pages that may hold a hit of the strings in any of the fields, from the table's text index
+// (store/text_index.h); false when the index cannot narrow the search: every page is read.
+bool SearchCandidates(const store::Table& t, const SearchStrings& s, store::PageSet* out);
 
 struct PageWalkResult {
   FindHit hit;             // on the page the cursor stands on when found

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@
 namespace sk::shell {
 
 class ShellServices;
+class TextIndexBuild;
 
 class PageFileSession {
  public:
   explicit PageFileSession(ShellServices& shell);
+  ~PageFileSession();
   PageFileSession(const PageFileSession&) = delete;
   PageFileSession& operator=(const PageFileSession&) = delete;
 
@@ -52,6 +55,15 @@ class PageFileSession {
   // show must have been posted before.  False when the close reported a fault.
   bool Close();
 
+  // The text index (store/text_index.h) that the open found missing, stale or damaged is built
+  // in another thread while the window works (the searches read every page meanwhile): the
+  // status bar shows how far it has got, with a button that stops it.  Closing stops it too.
+  bool TextIndexBuilding() const { return build_ != nullptr; }
+  // Waits until the build under way has finished and its index is in use (tests).
+  void WaitForTextIndex();
+  // Whether opens start a build (on by default; the window tests switch it on where they look).
+  static void SetBuildTextIndex(bool on);
+
   // The header fields follow the current record (set by the navigator's ResetLink/SetLink).
   bool FieldsLinked() const { return fields_linked_; }
   void SetFieldsLinked(bool on) { fields_linked_ = on; }
@@ -70,6 +82,9 @@ class PageFileSession {
   bool draw_images_on_move_ = true;
   int focused_area_ = 3;
   std::vector<std::function<void(const QString&)>> folder_watchers_;
+  void StartTextIndexBuild();
+  void FinishTextIndexBuild(bool wait);
+  std::unique_ptr<TextIndexBuild> build_;
 };
 
 }  // namespace sk::shell

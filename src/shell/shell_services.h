@@ -39,6 +39,8 @@ class ShellServices {
   // (0 the caret's line and column, 1 insert/overwrite, 2 the replace count, 3 the hint).
   virtual void ShowHint(const QString& hint) = 0;
   virtual void SetStatusText(int panel, const QString& text) = 0;
+  // A widget at the right end of the status bar, shown and hidden by its owner.
+  virtual void AddStatusWidget(QWidget* widget) = 0;
   // The mouse cursor over the image areas (kind 1: the first area, 2: the second, else both).
   virtual void SetImageCursor(int kind, const QCursor& cursor) = 0;
 

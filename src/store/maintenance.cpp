@@ -14,6 +14,7 @@
 
 #include "store/dbf.h"
 #include "store/file_io.h"
+#include "store/text_index.h"
 
 namespace sk::store {
 
@@ -283,6 +284,17 @@ Status LinkAll(const std::vector<Move>& moves) {
 
 }  // namespace
 
+namespace {
+
+// After a rename: the index that moved is stamped for its new name (else it goes, and is built
+// again at the next open in the window); one that did not match stays out of the way.
+void CarriedTextIndex(const std::string& from, const std::string& to, bool carried) {
+  if (carried && !RestampTextIndex(to).ok()) RemoveFile(TextIndex::PathOf(to));
+  if (!carried) RemoveFile(TextIndex::PathOf(from));
+}
+
+}  // namespace
+
 Status RenamePageFile(const std::string& from, const std::string& to) {
   if (!FileExists(from)) return Status::Error(from + ": ファイルがありません");
   std::string notice;
@@ -292,6 +304,14 @@ Status RenamePageFile(const std::string& from, const std::string& to) {
   if (!LockFree(from, &held))
     return Status::Error(BaseName(from) + ": ほかのプログラムが開いているので名前を変更できません");
   std::vector<Move> moves;
+  // The text index moves along when it matches the page file (it is stamped anew afterwards);
+  // otherwise it is left behind and removed.
+  const std::string tri_from = TextIndex::PathOf(from), tri_to = TextIndex::PathOf(to);
+  const bool carry = FileExists(tri_from) && TextIndexMatches(from);
+  if (carry) {
+    if (FileExists(tri_to) && !FileExists(to)) RemoveFile(tri_to);  // left from another file
+    moves.push_back({tri_from, tri_to});
+  }
   for (const char* ext : {"dbt", "mdx"}) {
     std::string f = SiblingPath(from, ext);
     if (FileExists(f)) moves.push_back({f, SiblingPath(to, ext)});
@@ -316,6 +336,7 @@ Status RenamePageFile(const std::string& from, const std::string& to) {
     for (size_t k = moves.size(); k-- > 0;) RemoveFile(moves[k].from);
     SyncFolderOf(from);
     WriteBaseName(to);
+    CarriedTextIndex(from, to, carry);
     return Status::Ok();
   }
   if (st.message() != "-") return st;
@@ -351,6 +372,7 @@ Status RenamePageFile(const std::string& from, const std::string& to) {
   }
   SyncFolderOf(from);
   WriteBaseName(to);
+  CarriedTextIndex(from, to, carry);
   return Status::Ok();
 }
 

@@ -38,6 +38,7 @@
 #include "store/maintenance.h"
 #include "store/mdx.h"
 #include "store/page_file.h"
+#include "store/text_index.h"
 
 namespace sk::store {
 
@@ -744,6 +745,9 @@ Status SlimPageFile(const std::string& dbf_path, const Table::Progress& progress
   st = Switch(dbf_path, journal, j);
   if (!st.ok()) return st;
   out->pages = live;
+  // The text index knew the pages by their old numbers: built again for the new ones (a failure
+  // leaves it stale, and it is built again when the file is next opened in the window).
+  if (FileExists(TextIndex::PathOf(dbf_path))) (void)RebuildTextIndexFile(dbf_path);
   return Status::Ok();
 }
 

@@ -204,6 +204,12 @@ class PowerCutTest : public test::TempDirTest {
         st = t.ReadField("TITLE", &found.title);
         if (st.ok()) st = t.ReadField("TEXT", &found.text);
         ASSERT_TRUE(st.ok()) << "record " << r << ": " << st.message();
+        // A text index in use holds the page among the candidates of the text it holds.
+        PageSet c;
+        if (found.text.size() >= 3 &&
+            t.text_index().Candidates({found.text.substr(0, 24)}, true, t.RecordCount(), &c)) {
+          ASSERT_TRUE(c.Has(r)) << "record " << r << " missed by the text index";
+        }
       }
       const bool under_way = pending.any && pending.recno == r;
       if (under_way && found == pending.now) continue;
@@ -243,6 +249,8 @@ class PowerCutTest : public test::TempDirTest {
         ASSERT_TRUE(t.Append().ok());
         ASSERT_TRUE(Write(t, start.back()).ok());
       }
+      // With its text index, which every cut must leave unused or true.
+      ASSERT_TRUE(t.RebuildTextIndex().ok());
       ASSERT_TRUE(t.Close().ok());
     }
     const std::string path = work + "/pages.dbf";

@@ -166,6 +166,8 @@ Status Table::Open(const std::string& path, const OpenOptions& options) {
       return st;
     }
   }
+  // The text index is checked against the files before this open writes to them.
+  if (dbf_.FieldIndex("TEXT") >= 0) text_.Open(path, dbf_.record_count());
   st = PrepareIndex(options);
   if (!st.ok()) {
     mdx_.Close();
@@ -194,8 +196,25 @@ Status Table::Close() {
       Status sealed = mdx_.Seal(dbf_.record_count());
       if (result.ok()) result = sealed;
     }
+  }
+  const uint32_t records = dbf_.record_count();
+  const bool seal = dbf_.is_open() && !read_only_ && text_.usable();
+  if (seal) {
+    // The files are closed (and synced) first: the text index is stamped with them as they stay.
+    mdx_.Close();
+    dbt_.Close();
+    const int lock_fd = ::dup(dbf_.file().fd());
+    dbf_.Close();
+    Status sealed = text_.Seal(path_, records);
+    if (!sealed.ok()) AddNotice(sealed.message());
+    if (lock_fd >= 0) {
+      ::flock(lock_fd, LOCK_UN);
+      ::close(lock_fd);
+    }
+  } else if (dbf_.is_open()) {
     ::flock(dbf_.file().fd(), LOCK_UN);
   }
+  text_.Reset();
   cursor_.reset();
   cursor_valid_ = false;
   mem_order_ = false;
@@ -716,12 +735,14 @@ Status Table::Post() {
       return st;
     }
     cur_ = recno;
+    text_.Touch(recno);
     if (use_index)
       for (size_t t = 0; t < tags.size() && index_status.ok(); ++t)
         index_status = mdx_.Insert(int(t), MakeKey(tags[t], dbf_.fields(), rec), recno);
   } else {
     if (rec != orig_) {
       if (bulk_) st = FinishBulk();
+      text_.Touch(uint32_t(cur_));
       if (st.ok()) st = dbf_.WriteRecord(cur_, rec);
       if (!st.ok()) {
         if (use_index) mdx_.AbandonWrite();
@@ -952,6 +973,63 @@ Status Table::SetFieldDate(const std::string& name, const std::optional<Date>& d
   char b[16];
   snprintf(b, sizeof b, "%04d%02d%02d", date->year, date->month, date->day);
   return SetFieldString(name, b);
+}
+
+}  // namespace sk::store
+
+namespace sk::store {
+
+Status Table::SeekPhysical(uint32_t from, bool forward) {
+  Status st = CheckActive();
+  if (!st.ok()) return st;
+  if (tag_ >= 0) return Status::Error(BaseName(path_) + ": 物理順ではありません");
+  st = Settle();
+  if (!st.ok()) return st;
+  bool found = false;
+  if (from >= 1 && from <= dbf_.record_count()) {
+    const uint32_t was = cur_;
+    st = PhysicalScan(from, forward, &found);
+    if (!st.ok()) return st;
+    if (!found && was != cur_) {
+      cur_ = was;
+      loaded_ = false;
+      memos_.clear();
+    }
+  }
+  if (found) {
+    bof_ = eof_ = false;
+  } else {
+    (forward ? eof_ : bof_) = true;
+    if (cur_ == 0) bof_ = eof_ = true;
+  }
+  return Status::Ok();
+}
+
+Status Table::InstallTextIndex(const std::string& built_path) {
+  Status st = CheckActive();
+  if (!st.ok()) return st;
+  if (read_only_) return Status::Error(BaseName(path_) + ": 読み取り専用で開かれています");
+  st = text_.Install(built_path, path_);
+  if (!st.ok()) return st;
+  // Stamped at once when nothing waits in memory, so that the index outlives a crash.
+  return bulk_ ? Status::Ok() : text_.Seal(path_, dbf_.record_count());
+}
+
+Status Table::RebuildTextIndex(const Progress& progress, bool* cancelled) {
+  Status st = CheckActive();
+  if (!st.ok()) return st;
+  if (read_only_) return Status::Error(BaseName(path_) + ": 読み取り専用で開かれています");
+  st = Settle();
+  if (st.ok() && bulk_) st = FinishBulk();
+  if (!st.ok()) return st;
+  const std::string built = TextIndex::PathOf(path_) + ".new";
+  text_.BeginBuild();
+  st = BuildTextIndex(path_, built, progress, cancelled, true);
+  if (!st.ok()) {
+    RemoveFile(built);
+    return st;
+  }
+  return InstallTextIndex(built);
 }
 
 }  // namespace sk::store

@@ -24,6 +24,7 @@
 #include "store/mdx.h"
 #include "store/mem_order.h"
 #include "store/order_cursor.h"
+#include "store/text_index.h"
 
 namespace sk::store {
 
@@ -195,6 +196,21 @@ class Table {
   // *cancelled set, and the table should be closed (its old index is no longer open).
   Status RebuildIndex(const std::vector<TagDef>& tags, const Progress& progress = {},
                       bool* cancelled = nullptr);
+  // ---- The text index (N.tri, store/text_index.h) ----
+  // Checked at Open; kept in step by every record write; stamped at Close.
+  const TextIndex& text_index() const { return text_; }
+  // For a build in another thread (BuildTextIndex reads the files through descriptors of its
+  // own): the records written from now on stay candidates once the built file is installed.
+  void BeginTextIndexBuild() { text_.BeginBuild(); }
+  // Takes the file the build wrote as the index and stamps it (writable tables).
+  Status InstallTextIndex(const std::string& built_path);
+  // Builds it now from the records (a writable table).
+  Status RebuildTextIndex(const Progress& progress = {}, bool* cancelled = nullptr);
+
+  // In physical order: moves to the first record the cursor may stop on at or after `from`
+  // (forward) or at or before it; past the end (Eof or Bof) when there is none.
+  Status SeekPhysical(uint32_t from, bool forward);
+
   // The last Open rebuilt the index (it was missing, stale or damaged).
   bool IndexRebuiltAtOpen() const { return rebuilt_at_open_; }
   // The last Open was cancelled during a rebuild of the index.
@@ -291,6 +307,8 @@ class Table {
   std::string_view filter_view_;
   bool in_filter_ = false;
   std::string spill_;  // a record across two cache chunks, for filter_view_
+
+  TextIndex text_;
 
   int tag_ = -1;
   std::unique_ptr<OrderCursor> cursor_;

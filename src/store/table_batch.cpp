@@ -120,6 +120,7 @@ Status Table::SetFieldInRecords(std::vector<uint32_t> recnos, const std::string&
       if (!st.ok()) break;
       index_opened = true;
     }
+    for (const auto& r : recs) text_.Touch(r.first);
     st = dbf_.WriteRecords(recs);
     if (!st.ok()) {
       // The records of the batch are all old or all new; the index is checked at the next open.

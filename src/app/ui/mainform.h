@@ -85,6 +85,7 @@ class TSDIAppForm : public QMainWindow, public shell::ShellServices {
   QWidget* DialogParent() override { return this; }
   void ShowHint(const QString& hint) override;
   void SetStatusText(int panel, const QString& text) override;
+  void AddStatusWidget(QWidget* widget) override;
   void SetImageCursor(int kind, const QCursor& cursor) override;
   settings::SettingsStore& reg() override { return Reg; }
   settings::MainWindowSettings& conf() override { return Conf; }

@@ -299,6 +299,8 @@ void TSDIAppForm::SetStatusText(int panel, const QString& text) {
   if (panel >= 0 && size_t(panel) < StatusPanels.size()) StatusPanels[size_t(panel)]->setText(text);
 }
 
+void TSDIAppForm::AddStatusWidget(QWidget* widget) { StatusBar->addPermanentWidget(widget); }
+
 void TSDIAppForm::MakeImageArea(bool hide_check, bool layout, bool split) {
   auto hide_images = [this] { Panel3->hide(); };
   if (hide_check && Conf.HideImageArea && Images->NoImageNames()) {

@@ -640,6 +640,54 @@ TEST_F(MainFormTest, ShortcutsReachTheirCommandsFromTheTextArea) {
   EXPECT_EQ(TextOf(), before);
 }
 
+// A page file without a text index: the window builds one in the background, with its progress
+// and a stop button in the status bar; pages written meanwhile stay found; a stopped build leaves
+// no file behind and the searches read every page.
+TEST_F(MainFormTest, TextIndexBuiltInTheBackground) {
+  shell::PageFileSession::SetBuildTextIndex(true);
+  const QString path = Sample("Diary");
+  TSDIAppForm& f = Start({path});
+  shell::PageFileSession& s = f.session();
+  ASSERT_TRUE(s.TextIndexBuilding());
+  EXPECT_NE(f.findChild<QToolButton*>("StopTextIndexBuild"), nullptr);
+  // A page written while the build reads the file.
+  store::Table& t = s.table();
+  ASSERT_TRUE(t.GotoBookmark(3).ok());
+  ASSERT_TRUE(t.Edit().ok());
+  ASSERT_TRUE(t.SetFieldString("TEXT", J("索引の作成中に書いた")).ok());
+  ASSERT_TRUE(t.Post().ok());
+  s.WaitForTextIndex();
+  EXPECT_FALSE(s.TextIndexBuilding());
+  EXPECT_EQ(f.findChild<QToolButton*>("StopTextIndexBuild"), nullptr);
+  ASSERT_TRUE(t.text_index().usable()) << t.text_index().Describe();
+  EXPECT_EQ(f.StatusPanels[3]->text(), "全文索引を作成しました。");
+  store::PageSet c;
+  ASSERT_TRUE(t.text_index().Candidates({J("作成中に")}, true, t.RecordCount(), &c));
+  EXPECT_TRUE(c.Has(3));
+  Stop();
+  {
+    store::Table closed;
+    ASSERT_TRUE(closed.Open(path.toStdString(), store::PageFileOptions(true)).ok());
+    EXPECT_TRUE(closed.text_index().usable()) << closed.text_index().Describe();
+  }
+
+  // Stopped: nothing is left of it.
+  const std::string big = Path("Big.dbf").toStdString();
+  ASSERT_EQ(std::system((std::string(SORAKUMO_TOOL) + " generate " + big +
+                         " --pages 30000 --seed 2 2>/dev/null").c_str()),
+            0);
+  TSDIAppForm& g = Start({QString::fromStdString(big)});
+  ASSERT_TRUE(g.session().TextIndexBuilding());
+  g.findChild<QToolButton*>("StopTextIndexBuild")->click();
+  g.session().WaitForTextIndex();
+  EXPECT_EQ(g.StatusPanels[3]->text(),
+            "全文索引の作成を中止しました。検索はすべてのページを読みます。");
+  EXPECT_FALSE(g.session().table().text_index().usable());
+  EXPECT_FALSE(fs::exists(store::TextIndex::PathOf(big)));
+  EXPECT_FALSE(fs::exists(store::TextIndex::PathOf(big) + ".new"));
+  Stop();
+}
+
 }  // namespace
 // Damage in the title tag that the open does not meet: the step that meets it rebuilds the index
 // once, the window tells the user after the command, and the move lands where it should.

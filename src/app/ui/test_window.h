@@ -34,6 +34,7 @@
 #include "images/ui/image_side.h"
 #include "print/ui/print_controller.h"
 #include "search/ui/search_controller.h"
+#include "shell/page_file_session.h"
 #include "settings/settings_store.h"
 #include "shell/prompter.h"
 #include "store/ui/page_file_keeper.h"
@@ -168,6 +169,8 @@ class MainFormTest : public ::testing::Test {
     QDir().mkpath(config_);
     qputenv("SORAKUMO_CONFIG_DIR", config_.toLocal8Bit());
     qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toLocal8Bit());
+    // No text index is built behind the tests' backs; those about it switch it on.
+    shell::PageFileSession::SetBuildTextIndex(false);
   }
   void TearDown() override { form_.reset(); }
 
