@@ -5,6 +5,10 @@
 //
 //   PostEdit/synced     the engine as it is: memo, journal and table synced on each write
 //   PostEdit/unsynced   the same writes, no sync reaching the disk
+//   PostEdit/indexed    as synced, with the text index N.tri in use (the page kept as changed)
+//   Session/plain       open, one page written, close (of the 200-page file)
+//   Session/indexed     the same with the text index, which the close stamps with the page's
+//                       trigrams (written and synced, waiting for the clock's next tick if need be)
 //
 // Run both side by side with repetitions and interleaving, e.g.
 //   sync_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
@@ -39,9 +43,9 @@ std::string Text(uint64_t n) {
   return s;
 }
 
-void PostEdit(benchmark::State& state, bool synced) {
-  const std::string path =
-      sk::bench::Dir("/tmp") + "/sync_bench_" + (synced ? "synced" : "unsynced") + ".dbf";
+void PostEdit(benchmark::State& state, bool synced, bool indexed) {
+  const std::string path = sk::bench::Dir("/tmp") + "/sync_bench_" +
+                           (synced ? "synced" : "unsynced") + (indexed ? "_indexed" : "") + ".dbf";
   NoSyncLayer no_sync;
   if (!synced) sk::store::SetFileLayer(&no_sync);
   if (!Check(state, sk::store::CreatePageFile(path))) return;
@@ -53,6 +57,7 @@ void PostEdit(benchmark::State& state, bool synced) {
     if (!Check(state, t.SetFieldString("TEXT", Text(i)))) return;
     if (!Check(state, t.Post())) return;
   }
+  if (indexed && !Check(state, t.RebuildTextIndex())) return;
   uint64_t n = 0;
   for (auto _ : state) {
     ++n;
@@ -65,10 +70,45 @@ void PostEdit(benchmark::State& state, bool synced) {
   Check(state, t.Close());
   sk::store::SetFileLayer(nullptr);
   sk::bench::RemovePageFile(path);
+  ::unlink(sk::store::TextIndex::PathOf(path).c_str());
 }
 
-BENCHMARK_CAPTURE(PostEdit, synced, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(PostEdit, unsynced, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Open, one page written, close: what a write costs a process such as `sorakumo-tool append`.
+void Session(benchmark::State& state, bool indexed) {
+  const std::string path =
+      sk::bench::Dir("/tmp") + "/sync_bench_session" + (indexed ? "_indexed" : "") + ".dbf";
+  if (!Check(state, sk::store::CreatePageFile(path))) return;
+  {
+    Table t;
+    if (!Check(state, t.Open(path, sk::store::PageFileOptions()))) return;
+    for (uint32_t i = 0; i < kPages; ++i) {
+      if (!Check(state, t.Append())) return;
+      if (!Check(state, t.SetFieldString("TEXT", Text(i)))) return;
+      if (!Check(state, t.Post())) return;
+    }
+    if (indexed && !Check(state, t.RebuildTextIndex())) return;
+    if (!Check(state, t.Close())) return;
+  }
+  uint64_t n = 0;
+  for (auto _ : state) {
+    ++n;
+    Table t;
+    if (!Check(state, t.Open(path, sk::store::PageFileOptions()))) return;
+    if (!Check(state, t.GotoBookmark(uint32_t(1 + n * 7919 % kPages)))) return;
+    if (!Check(state, t.Edit())) return;
+    if (!Check(state, t.SetFieldString("TEXT", Text(n)))) return;
+    if (!Check(state, t.Post())) return;
+    if (!Check(state, t.Close())) return;
+  }
+  sk::bench::RemovePageFile(path);
+  ::unlink(sk::store::TextIndex::PathOf(path).c_str());
+}
+
+BENCHMARK_CAPTURE(PostEdit, synced, true, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(PostEdit, unsynced, false, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(PostEdit, indexed, true, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Session, plain, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Session, indexed, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

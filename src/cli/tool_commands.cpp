@@ -652,7 +652,10 @@ int CmdSearch(const std::string& path, const std::string& input_utf8,
 
   Table t;
   t.SetNoticeSink(PrintNotice);
-  Status st = t.Open(path, sk::store::PageFileOptions(true));
+  // In page-number order the production index is not needed.
+  sk::store::Table::OpenOptions options = sk::store::PageFileOptions(true);
+  options.physical_only = !o.count("order");
+  Status st = t.Open(path, options);
   if (st.ok()) st = t.SetIndexName(o.count("order") ? o.at("order") : "");
   if (st.ok()) st = t.First();
   // The pages that may hold the strings, from the text index (once for the whole walk).

@@ -248,6 +248,11 @@ bool AskCode(char16_t ch, uint16_t* code) {
     *code = uint16_t(ch - kStandInBase);
     return true;
   }
+  // ASCII is itself in CP932 (the converter need not be started for it).
+  if (ch < 0x80) {
+    *code = ch;
+    return true;
+  }
   static AskedCodes asked;
   return asked.Find(ch, code);
 }

@@ -58,6 +58,9 @@ class Table {
     // header at Close, after one sync of everything.  A crash before then leaves the table with
     // the records it had at the open.  Changes of existing records are synced as always.
     bool bulk = false;
+    // Read-only opens: the production index is left alone, the table moves in physical order
+    // only (no tags; SetIndexName of a tag fails).  For a pass that needs no order.
+    bool physical_only = false;
     // Told how an index rebuilt at the open is getting on; false cancels the open: nothing is
     // opened, the files stay as they were, and OpenCancelled() tells so.
     Progress progress;

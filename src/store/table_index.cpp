@@ -38,6 +38,7 @@ Status Table::PrepareIndex(const OpenOptions& options) {
   mem_order_ = false;
   mem_.reset();
   mem_tags_.clear();
+  if (options.physical_only && read_only_) return Status::Ok();
   std::string mdx_path = SiblingPath(path_, "mdx");
   bool exists = FileExists(mdx_path);
   if (!exists && !dbf_.has_mdx_flag() && options.default_tags.empty()) return Status::Ok();

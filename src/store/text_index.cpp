@@ -787,10 +787,44 @@ Status BuildTextIndex(const std::string& dbf_path, const std::string& out_path,
   if (!st.ok()) return st;
   const uint32_t n = reader.records();
 
+  // A trigram's pages: differences while few, a bitmap (from the word of its first page on) once
+  // that is smaller, so that a trigram of nearly every page costs a bit per page.
   struct List {
     Trigram key = 0;
     uint32_t first = 0, last = 0, count = 0;
     std::string bytes;
+    std::vector<uint64_t> bits;
+    bool dense = false;
+    void Add(uint32_t r) {
+      if (last == r) return;
+      ++count;
+      if (dense) {
+        const size_t w = r / 64 - first / 64;
+        if (w >= bits.size()) bits.resize(w + 1, 0);
+        bits[w] |= uint64_t(1) << (r % 64);
+        last = r;
+        return;
+      }
+      PutVarint(&bytes, r - last);
+      last = r;
+      if (bytes.size() < 256 || bytes.size() <= (size_t(r) / 64 - first / 64 + 1) * 8) return;
+      bits.assign(size_t(r) / 64 - first / 64 + 1, 0);
+      uint32_t p = 0, v = 0;
+      int shift = 0;
+      for (unsigned char c : bytes) {
+        v |= uint32_t(c & 0x7F) << shift;
+        if (c & 0x80) {
+          shift += 7;
+          continue;
+        }
+        p += v;
+        v = 0;
+        shift = 0;
+        bits[p / 64 - first / 64] |= uint64_t(1) << (p % 64);
+      }
+      std::string().swap(bytes);
+      dense = true;
+    }
   };
   std::vector<uint32_t> id_of(size_t(1) << 24, 0);  // trigram -> 1 + its list
   std::vector<List> lists;
@@ -827,11 +861,7 @@ Status BuildTextIndex(const std::string& dbf_path, const std::string& out_path,
           lists.push_back(List{t, r, 0, 0, {}});
           id = uint32_t(lists.size());
         }
-        List& l = lists[id - 1];
-        if (l.last == r) continue;
-        PutVarint(&l.bytes, r - l.last);
-        l.last = r;
-        ++l.count;
+        lists[id - 1].Add(r);
       }
       if (progress && r % 1024 == 0 && !progress(r, n)) {
         if (cancelled) *cancelled = true;
@@ -870,7 +900,16 @@ Status BuildTextIndex(const std::string& dbf_path, const std::string& out_path,
     const size_t first_word = l.first / 64;
     const size_t bitmap_bytes = 4 + (size_t(l.last) / 64 - first_word + 1) * 8;
     uint32_t size = 0;
-    if (bitmap_bytes < l.bytes.size()) {
+    if (l.dense) {
+      bitmap.assign(bitmap_bytes, '\0');
+      unsigned char* b = reinterpret_cast<unsigned char*>(bitmap.data());
+      Put32(b, uint32_t(first_word));
+      for (size_t w = 0; w < l.bits.size() && 4 + w * 8 < bitmap_bytes; ++w)
+        Put64(b + 4 + w * 8, l.bits[w]);
+      buf += bitmap;
+      size = uint32_t(bitmap.size()) | kBitmapFlag;
+      std::vector<uint64_t>().swap(l.bits);
+    } else if (bitmap_bytes < l.bytes.size()) {
       bitmap.assign(bitmap_bytes, '\0');
       unsigned char* b = reinterpret_cast<unsigned char*>(bitmap.data());
       Put32(b, uint32_t(first_word));
