@@ -81,11 +81,13 @@ def check_nothing_found(cmd, env=None):
 found_nothing = {"ok": (0, 1)}
 grep_env = {"ok": (0, 1), "env": dict(os.environ, LC_ALL="C")}
 cmds = {
-    "search": ([tool, "search", dbf, ascii_word], found_nothing),
-    "search --match-case": ([tool, "search", dbf, ascii_word, "--match-case"], found_nothing),
-    "search (Japanese)": ([tool, "search", dbf, japanese_word], found_nothing),
-    "search --match-case (Japanese)": ([tool, "search", dbf, japanese_word, "--match-case"],
-                                       found_nothing),
+    # The full scan: the text index (bench/run_text_index_bench.sh) is left out.
+    "search": ([tool, "search", "--no-index", dbf, ascii_word], found_nothing),
+    "search --match-case": ([tool, "search", "--no-index", dbf, ascii_word, "--match-case"],
+                            found_nothing),
+    "search (Japanese)": ([tool, "search", "--no-index", dbf, japanese_word], found_nothing),
+    "search --match-case (Japanese)": ([tool, "search", "--no-index", dbf, japanese_word,
+                                        "--match-case"], found_nothing),
     "grep -c -F": (["grep", "-c", "-F", ascii_word, flat], grep_env),
     "grep -c -F (Japanese)": (["grep", "-c", "-F", japanese_word.encode("cp932"), flat], grep_env),
     "sqlite3 LIKE": (["sqlite3", db,

@@ -11,6 +11,8 @@
 //     80 u32 blocks                      88 u64 hash of the block index
 //     96 u64 hash of the unreadable pages (u32 each)
 //     120 u64 hash of bytes 0..119
+//   A trigram is three bytes from a character start (b0 << 16 | b1 << 8 | b2), or four when two
+//   double-byte characters stand there (b0 << 24 | ... | b3).
 //   directory: an entry per trigram, sorted by trigram, 24 bytes: u32 trigram, u32 pages,
 //     u64 offset of its list in the postings, u32 size of the list (bit 31 set: a bitmap),
 //     u32 low half of the list's hash.
@@ -195,14 +197,23 @@ void SortUnique(std::vector<Trigram>* v) {
   v->erase(std::unique(v->begin(), v->end()), v->end());
 }
 
-// Trigrams at the character starts of an already folded text.
+// The keys at the character starts of an already folded text: three bytes, or four when two
+// double-byte characters follow each other (the third byte alone, a lead byte, would tell
+// little).  A four-byte key starts with a lead byte, a three-byte one with a zero byte in its
+// top byte, so the two kinds never meet.
 void FoldedTrigrams(std::string_view s, std::vector<Trigram>* out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
+  auto is_double = [&](size_t i) {
+    return sjis::IsLeadByte(p[i]) && i + 1 < n && sjis::IsTrailByte(p[i + 1]);
+  };
   size_t i = 0;
   while (i + 3 <= n) {
-    out->push_back(Trigram(p[i]) << 16 | Trigram(p[i + 1]) << 8 | p[i + 2]);
-    i += sjis::IsLeadByte(p[i]) && sjis::IsTrailByte(p[i + 1]) ? 2 : 1;
+    const bool first_double = is_double(i);
+    Trigram t = Trigram(p[i]) << 16 | Trigram(p[i + 1]) << 8 | p[i + 2];
+    if (first_double && is_double(i + 2)) t = t << 8 | p[i + 3];
+    out->push_back(t);
+    i += first_double ? 2 : 1;
   }
 }
 
@@ -826,7 +837,14 @@ Status BuildTextIndex(const std::string& dbf_path, const std::string& out_path,
       dense = true;
     }
   };
-  std::vector<uint32_t> id_of(size_t(1) << 24, 0);  // trigram -> 1 + its list
+  // Key -> 1 + its list, open addressing (0: empty slot).
+  std::vector<uint64_t> slots(size_t(1) << 16, 0);  // key << 32 | id
+  auto slot_of = [&](Trigram t) -> uint64_t& {
+    const size_t mask = slots.size() - 1;
+    size_t h = size_t((uint64_t(t) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (slots[h] != 0 && uint32_t(slots[h] >> 32) != t) h = (h + 1) & mask;
+    return slots[h];
+  };
   std::vector<List> lists;
   std::vector<uint32_t> always;
   std::vector<Trigram> tris;
@@ -856,12 +874,20 @@ Status BuildTextIndex(const std::string& dbf_path, const std::string& out_path,
       tris.clear();
       AppendTrigrams(text, &tris);
       for (Trigram t : tris) {
-        uint32_t& id = id_of[t];
-        if (id == 0) {
-          lists.push_back(List{t, r, 0, 0, {}});
-          id = uint32_t(lists.size());
+        uint64_t& slot = slot_of(t);
+        if (slot != 0) {
+          lists[uint32_t(slot) - 1].Add(r);
+          continue;
         }
-        lists[id - 1].Add(r);
+        lists.push_back(List{t, r, 0, 0, {}});
+        lists.back().Add(r);
+        slot = uint64_t(t) << 32 | lists.size();
+        if (lists.size() * 2 > slots.size()) {  // placed again in a table twice as large
+          std::vector<uint64_t> old(slots.size() * 2, 0);
+          old.swap(slots);
+          for (uint64_t e : old)
+            if (e != 0) slot_of(Trigram(e >> 32)) = e;
+        }
       }
       if (progress && r % 1024 == 0 && !progress(r, n)) {
         if (cancelled) *cancelled = true;

@@ -7,8 +7,9 @@
 // A page's searchable text is TITLE, SUBTITLE, IMAGEFILE and TEXT joined by the byte 0x01 (the
 // all-fields search's text, which holds each single field's), lower-cased as the searches fold
 // case (sjis::ToLowerKeepLength).  Its trigrams are the three bytes starting at each character
-// start.  A search string found at a character start of a page's text has its own character
-// starts there, so its trigrams (taken at its character starts, folded) are all the page's.
+// start, four when two double-byte characters follow each other there.  A search string found at
+// a character start of a page's text has its own characters there, so its trigrams (taken at its
+// character starts, folded) are all the page's.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@
 
 namespace sk::store {
 
-using Trigram = uint32_t;  // three bytes, the first in bits 16..23
+using Trigram = uint32_t;  // three bytes (the first in bits 16..23), or four
 
 // Appends the trigrams of a text (as stored; folded here) at its character starts, repeats kept.
 void AppendTrigrams(std::string_view text, std::vector<Trigram>* out);

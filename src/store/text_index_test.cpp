@@ -25,6 +25,7 @@ using test::Page;
 Trigram T3(const std::string& s) {
   return Trigram(uint8_t(s[0])) << 16 | Trigram(uint8_t(s[1])) << 8 | uint8_t(s[2]);
 }
+Trigram T4(const std::string& s) { return T3(s) << 8 | uint8_t(s[3]); }
 
 TEST(TextIndexTrigrams, AtCharacterStartsFoldedLikeTheSearches) {
   struct Case {
@@ -34,10 +35,11 @@ TEST(TextIndexTrigrams, AtCharacterStartsFoldedLikeTheSearches) {
   } cases[] = {
       {"ASCII, folded", "ABcd", {T3("abc"), T3("bcd")}},
       {"too short", "ab", {}},
-      // Two double-byte characters and a third: trigrams start at the characters only.
-      {"Japanese", J("日本語"), {T3(J("日本")), T3(J("本語"))}},
-      {"full-width Latin folds", J("ＡＢ"), {T3(J("ａｂ"))}},
-      {"Greek and Cyrillic fold", J("ΩЖ"), {T3(J("ωж"))}},
+      // Trigrams start at the characters only; two double-byte characters make one of four bytes.
+      {"Japanese", J("日本語"), {T4(J("日本")), T4(J("本語"))}},
+      {"a double-byte character and ASCII", J("日a本"), {T3(J("a本")), T3(J("日a"))}},
+      {"full-width Latin folds", J("ＡＢ"), {T4(J("ａｂ"))}},
+      {"Greek and Cyrillic fold", J("ΩЖ"), {T4(J("ωж"))}},
       {"half-width katakana are single bytes", J("ｶﾀｶ"), {T3(J("ｶﾀｶ"))}},
   };
   for (const auto& c : cases) {
@@ -108,8 +110,11 @@ TEST_F(TextIndexTest, UsedOnlyWhileItMatchesThePageFile) {
     EXPECT_EQ(t.text_index().state(), State::kCurrent) << t.text_index().Describe();
     EXPECT_EQ(Candidates(t, J("雨")), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));  // too short
     EXPECT_EQ(Candidates(t, J("図書館")), (std::vector<uint32_t>{1}));
-    // "雨と" shares its first trigram with "雨の" (the lead byte of "と" and "の"): a candidate.
-    EXPECT_EQ(Candidates(t, J("雨の")), (std::vector<uint32_t>{1, 6}));
+    // Two double-byte characters make one trigram: "雨と" is no candidate for "雨の".
+    EXPECT_EQ(Candidates(t, J("雨の")), (std::vector<uint32_t>{1}));
+    // A string ending in a lone lead byte matches only where that byte stands alone, which it
+    // does on no page ("雨の" and "雨と" have a character there).
+    EXPECT_EQ(Candidates(t, J("雨の").substr(0, 3)), (std::vector<uint32_t>{}));
     EXPECT_EQ(Candidates(t, "LINUX"), (std::vector<uint32_t>{3}));
     EXPECT_EQ(Candidates(t, "zqxjvwkp"), (std::vector<uint32_t>{}));
     PageSet set;
