@@ -37,3 +37,42 @@ bench_independent() {
     "$tool" reindex "$g" 2> /dev/null
   fi
 }
+
+# The page texts of pPAGES.dbf one after the other, a newline between (pPAGES.flat, with their
+# lengths in pPAGES.flat.lengths, written by search_bench), and a SQLite copy of them (pPAGES.sqlite:
+# table pages, texts as UTF-8, made with python3's sqlite3), each made when missing or older than
+# what it comes from; the sqlite3 command installed when missing.  Needs search_bench built; sets
+# flat and db.
+bench_sqlite_copy() {
+  if ! command -v sqlite3 > /dev/null; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get install -y sqlite3 || { $sudo apt-get update && $sudo apt-get install -y sqlite3; }
+  fi
+  flat=$scratch/p$pages.flat
+  db=$scratch/p$pages.sqlite
+  if [ "$bench_fresh" = yes ]; then rm -f "$flat" "$db"; fi
+  if [ ! -f "$flat" ] || [ "$flat" -ot "$f" ]; then
+    echo "writing the page texts to $flat..."
+    SORAKUMO_BENCH_DIR=$scratch SEARCH_PAGES=$pages "$build/bench/search_bench" --write-pages "$flat"
+    rm -f "$db"
+  fi
+  if [ ! -f "$db" ]; then
+    echo "building the SQLite copy..."
+    $py - "$flat" "$db" <<'PYEOF'
+import sqlite3, sys
+flat, db = sys.argv[1:3]
+data = open(flat, "rb").read()
+con = sqlite3.connect(db)
+con.execute("CREATE TABLE pages (page INTEGER PRIMARY KEY, text TEXT)")
+rows, pos = [], 0
+for n, line in enumerate(open(flat + ".lengths"), 1):
+    size = int(line)
+    rows.append((n, data[pos:pos + size].decode("cp932", errors="replace")))
+    pos += size + 1
+con.executemany("INSERT INTO pages VALUES (?, ?)", rows)
+con.commit()
+con.close()
+PYEOF
+  fi
+}

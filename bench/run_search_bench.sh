@@ -19,38 +19,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
-if ! command -v sqlite3 > /dev/null; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get install -y sqlite3 || { $sudo apt-get update && $sudo apt-get install -y sqlite3; }
-fi
 . "$root/bench/bench_setup.sh"
 bench_setup sorakumo-tool search_bench
-if [ "$bench_fresh" = yes ]; then rm -f "$scratch/p$pages.flat" "$scratch/p$pages.sqlite"; fi
-flat=$scratch/p$pages.flat
-db=$scratch/p$pages.sqlite
-if [ ! -f "$flat" ] || [ "$flat" -ot "$f" ]; then
-  SORAKUMO_BENCH_DIR=$scratch SEARCH_PAGES=$pages "$build/bench/search_bench" --write-pages "$flat"
-  rm -f "$db"
-fi
-if [ ! -f "$db" ]; then
-  echo "building the SQLite copy..."
-  $py - "$flat" "$db" <<'PYEOF'
-import sqlite3, sys
-flat, db = sys.argv[1:3]
-data = open(flat, "rb").read()
-con = sqlite3.connect(db)
-con.execute("CREATE TABLE pages (page INTEGER PRIMARY KEY, text TEXT)")
-rows, pos = [], 0
-for n, line in enumerate(open(flat + ".lengths"), 1):
-    size = int(line)
-    rows.append((n, data[pos:pos + size].decode("cp932", errors="replace")))
-    pos += size + 1
-con.executemany("INSERT INTO pages VALUES (?, ?)", rows)
-con.commit()
-con.close()
-PYEOF
-fi
+bench_sqlite_copy
 cat "$f" "$scratch/p$pages.dbt" "$scratch/p$pages.mdx" "$flat" "$db" > /dev/null
 
 echo "search_bench ($rounds repetitions)..."

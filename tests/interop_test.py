@@ -284,6 +284,12 @@ class PageFileInterop(unittest.TestCase):
                 self.assertEqual(tool_pages, want, f"dump --order {tag}")
 
 
+def db3_page_table(path):
+    """A new dBASE III page file with memos, written by python3-dbf."""
+    return dbf.Table(path, "BUNRUI C(20); TITLE C(50); SUBTITLE C(50); DATE D; TEXT M; "
+                     "IMAGEFILE M; KEY C(1)", dbf_type="db3", codepage="cp932")
+
+
 class DBase3FileOpens(unittest.TestCase):
     """A dBASE III table with a .dbt written by another program, without an index."""
 
@@ -291,8 +297,7 @@ class DBase3FileOpens(unittest.TestCase):
         d = tempfile.mkdtemp(prefix="sk_db3_")
         try:
             path = os.path.join(d, "old.dbf")
-            t = dbf.Table(path, "BUNRUI C(20); TITLE C(50); SUBTITLE C(50); DATE D; TEXT M; "
-                          "IMAGEFILE M; KEY C(1)", dbf_type="db3", codepage="cp932")
+            t = db3_page_table(path)
             pages = [
                 Page("日記", "最初のページ", "", datetime.date(2001, 3, 4), "本文\r\n二行目", "a.jpg", 0),
                 Page("", "blank date", "sub", None, "", "", 0x41),
@@ -360,8 +365,7 @@ class TextIndexAndAnotherWriter(unittest.TestCase):
         d = tempfile.mkdtemp(prefix="sk_tri_")
         try:
             path = os.path.join(d, "pages.dbf")
-            t = dbf.Table(path, "BUNRUI C(20); TITLE C(50); SUBTITLE C(50); DATE D; TEXT M; "
-                          "IMAGEFILE M; KEY C(1)", dbf_type="db3", codepage="cp932")
+            t = db3_page_table(path)
             rng = random.Random(5)
             words = ["雨の日", "図書館", "Linux", "喫茶店", "散歩道", "ΑΒΓ", "ＡＢＣ", "記録"]
             with t:

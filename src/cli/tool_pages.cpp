@@ -1,9 +1,10 @@
 // The page choice shared by the commands that walk pages (export, print).
+#include "cli/tool_pages.h"
+
 #include <charconv>
 #include <optional>
 
 #include "cli/tool_common.h"
-#include "cli/tool_pages.h"
 #include "store/page_file.h"
 
 namespace sk::cli {

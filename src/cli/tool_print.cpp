@@ -4,10 +4,10 @@
 // store), or their defaults; options override single values.  The pages are chosen as for the
 // export.  Fonts and pictures need QtGui: the command makes an application object on the
 // offscreen platform unless another is asked for.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
-#include <malloc.h>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>

@@ -114,7 +114,9 @@ class Occurrences {
     if (trie.kids.empty()) return;
     const size_t n = t.size();
     for (size_t p = 0; p < n;
-         p += sjis::IsLeadByte(uint8_t(t[p])) && p + 1 < n && sjis::IsTrailByte(uint8_t(t[p + 1])) ? 2 : 1) {
+         p += sjis::IsLeadByte(uint8_t(t[p])) && p + 1 < n && sjis::IsTrailByte(uint8_t(t[p + 1]))
+                  ? 2
+                  : 1) {
       uint32_t node = 0;
       for (size_t k = p; k < t.size(); ++k) {
         node = trie.Child(uint64_t(node) << 8 | uint8_t(t[k]));
@@ -169,9 +171,21 @@ class IndexSearchTest : public store::test::TempDirTest {
 
   // A string to search for, drawn from the pages (or from nowhere).
   std::string Piece() {
-    static const char* const kWords[] = {
-        "今日は", "図書館で", "そらくも", "喫茶店で", "Linux", "dBASE", "http://example.com/",
-        "メモ：", "<要確認>", "\\section", "ＡＢＣｘｙｚ", "ΑΒΓδεζ", "АБВгде", "ｶﾀｶﾅ", "Qt6"};
+    static const char* const kWords[] = {"今日は",
+                                         "図書館で",
+                                         "そらくも",
+                                         "喫茶店で",
+                                         "Linux",
+                                         "dBASE",
+                                         "http://example.com/",
+                                         "メモ：",
+                                         "<要確認>",
+                                         "\\section",
+                                         "ＡＢＣｘｙｚ",
+                                         "ΑΒΓδεζ",
+                                         "АБВгде",
+                                         "ｶﾀｶﾅ",
+                                         "Qt6"};
     const int kind = int(rng_() % 10);
     std::string s;
     if (kind < 3) {

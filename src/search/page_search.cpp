@@ -74,9 +74,9 @@ Status ScanPages(store::Table& t, const SearchStrings& s, SearchFields fields, c
   while (true) {
     const int recno = t.RecNo();
     // The record being edited is read as it stands in the editor.
-    const bool read = !candidates || recno <= 0 || t.state() != store::Table::State::kBrowse ||
-                      NextCandidate(*candidates, uint32_t(recno), true, t.RecordCount()) ==
-                          uint32_t(recno);
+    const bool read =
+        !candidates || recno <= 0 || t.state() != store::Table::State::kBrowse ||
+        NextCandidate(*candidates, uint32_t(recno), true, t.RecordCount()) == uint32_t(recno);
     if (read) {
       Status st = s.empty() ? Status::Ok() : PageSearchText(t, fields, &text);
       if (!st.ok()) return st;

@@ -9,12 +9,12 @@
 #include <atomic>
 #include <thread>
 
+#include "convert/cp932.h"
 #include "settings/main_settings.h"
 #include "settings/settings_store.h"
 #include "shell/busy_progress.h"
 #include "shell/prompter.h"
 #include "shell/shell_services.h"
-#include "convert/cp932.h"
 #include "store/file_io.h"
 #include "store/page_file.h"
 
@@ -45,7 +45,8 @@ class TextIndexBuild {
     stop_ = new QToolButton;
     stop_->setText(QStringLiteral("中止"));
     stop_->setObjectName("StopTextIndexBuild");
-    stop_->setToolTip(QStringLiteral("全文索引の作成を中止します (検索はすべてのページを読みます)"));
+    stop_->setToolTip(
+        QStringLiteral("全文索引の作成を中止します (検索はすべてのページを読みます)"));
     row->addWidget(stop_);
     shell.AddStatusWidget(status_);
     status_->show();
@@ -79,12 +80,14 @@ class TextIndexBuild {
   // After finished(): the built file into use, or why not.
   QString Finish(store::Table& table) {
     thread_.join();
-    if (cancelled_) return QStringLiteral("全文索引の作成を中止しました。検索はすべてのページを読みます。");
+    if (cancelled_)
+      return QStringLiteral("全文索引の作成を中止しました。検索はすべてのページを読みます。");
     Status st = result_;
     if (st.ok()) st = table.InstallTextIndex(built_);
     installed_ = st.ok();
     if (!st.ok())
-      return QStringLiteral("全文索引を作成できませんでした: ") + QString::fromStdString(st.message());
+      return QStringLiteral("全文索引を作成できませんでした: ") +
+             QString::fromStdString(st.message());
     return QStringLiteral("全文索引を作成しました。");
   }
 

@@ -1,7 +1,7 @@
 // The text index file N.tri (little-endian).
 //
 //   header, 128 bytes:
-//     0  "SKTRIGM1"                      8  u32 format version (1)
+//     0  "SKTRIGM1"                      8  u32 format version (2)
 //     12 u32 pages covered (records 1..n as they were at the build)
 //     16 u32 trigrams (directory entries) 20 u32 pages unreadable at the build
 //     24 u64 offset of the directory     32 u64 offset of the postings
@@ -24,8 +24,9 @@
 //   unreadable pages: u32 page numbers (always candidates).
 //   change section (written at each close of a table that wrote pages): "SKTRCHG1", u32 pages
 //     changed since the build, u32 records of the page file, then per page u32 page number,
-//     u32 trigrams (0xFFFFFFFF: unreadable, always a candidate), the trigrams (sorted); then the stamp: for N.dbf and N.dbt u64 device, u64
-//     inode, u64 size, i64 change time (ns); u64 build id; finally u64 hash of the section.
+//     u32 trigrams (0xFFFFFFFF: unreadable, always a candidate), the trigrams (sorted); then the
+//     stamp: for N.dbf and N.dbt u64 device, u64 inode, u64 size, i64 change time (ns); u64 build
+//     id; finally u64 hash of the section.
 //
 // The index is used only when the stamp matches N.dbf and N.dbt as they are and the index file
 // was modified after both files last changed (their change times are below its modification
@@ -55,7 +56,7 @@ namespace {
 
 constexpr char kMagic[8] = {'S', 'K', 'T', 'R', 'I', 'G', 'M', '1'};
 constexpr char kChangeMagic[8] = {'S', 'K', 'T', 'R', 'C', 'H', 'G', '1'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr size_t kHeader = 128;
 constexpr size_t kEntry = 24;
 constexpr size_t kBlockEntries = 1024;
@@ -217,6 +218,24 @@ void FoldedTrigrams(std::string_view s, std::vector<Trigram>* out) {
   }
 }
 
+// The pages of a list of differences the build wrote (sound by construction).
+template <class Fn>
+void ForEachPage(const std::string& bytes, Fn fn) {
+  uint32_t r = 0, v = 0;
+  int shift = 0;
+  for (unsigned char c : bytes) {
+    v |= uint32_t(c & 0x7F) << shift;
+    if (c & 0x80) {
+      shift += 7;
+      continue;
+    }
+    r += v;
+    v = 0;
+    shift = 0;
+    fn(r);
+  }
+}
+
 void PutVarint(std::string* s, uint32_t v) {
   while (v >= 0x80) {
     s->push_back(char(v | 0x80));
@@ -333,8 +352,8 @@ struct TextIndex::Base {
     auto fits = [&](uint64_t off, uint64_t n) { return off <= end && n <= end - off; };
     if (end > size || !fits(dir, uint64_t(entries) * kEntry) ||
         blocks != (entries + kBlockEntries - 1) / kBlockEntries ||
-        !fits(block_index, uint64_t(blocks) * kBlockIndexEntry) ||
-        !fits(postings, postings_size) || !fits(always, uint64_t(always_count) * 4))
+        !fits(block_index, uint64_t(blocks) * kBlockIndexEntry) || !fits(postings, postings_size) ||
+        !fits(always, uint64_t(always_count) * 4))
       return "大きさが合いません";
     if (Get64(h + 88) != Hash(map + block_index, size_t(blocks) * kBlockIndexEntry) ||
         Get64(h + 96) != Hash(map + always, size_t(always_count) * 4))
@@ -545,8 +564,8 @@ std::string TextIndex::Describe() const {
          " pages indexed, " + std::to_string(changed_.size()) + " changed since)";
 }
 
-bool TextIndex::Candidates(const std::vector<std::string>& strings, bool any,
-                           uint32_t record_count, PageSet* out) const {
+bool TextIndex::Candidates(const std::vector<std::string>& strings, bool any, uint32_t record_count,
+                           PageSet* out) const {
   if (!usable() || base_->damaged) return false;
   bool narrowed = false;
   PageSet result(record_count);
@@ -584,10 +603,11 @@ bool TextIndex::Candidates(const std::vector<std::string>& strings, bool any,
     }
     // Pages the build did not see, or saw before they changed.
     for (uint32_t r = base_records_ + 1; r <= record_count; ++r) one.Set(r);
-    for (uint32_t k = 0; k < base_->always_count; ++k) one.Set(Get32(base_->map + base_->always + 4 * k));
+    for (uint32_t k = 0; k < base_->always_count; ++k)
+      one.Set(Get32(base_->map + base_->always + 4 * k));
     for (const auto& [r, ch] : changed_) {
-      bool may = !ch.known || std::includes(ch.trigrams.begin(), ch.trigrams.end(), need.begin(),
-                                            need.end());
+      bool may = !ch.known ||
+                 std::includes(ch.trigrams.begin(), ch.trigrams.end(), need.begin(), need.end());
       if (may)
         one.Set(r);
       else
@@ -762,7 +782,8 @@ Status RebuildTextIndexFile(const std::string& dbf_path) {
   const std::string built = TextIndex::PathOf(dbf_path) + ".new";
   Status st = BuildTextIndex(dbf_path, built, {}, nullptr, true);
   uint32_t count = 0;
-  if (st.ok() && !RecordCount(dbf_path, &count)) st = Status::Error(BaseName(dbf_path) + ": 読めません");
+  if (st.ok() && !RecordCount(dbf_path, &count))
+    st = Status::Error(BaseName(dbf_path) + ": 読めません");
   if (!st.ok()) {
     RemoveFile(built);
     return st;
@@ -820,19 +841,7 @@ Status BuildTextIndex(const std::string& dbf_path, const std::string& out_path,
       last = r;
       if (bytes.size() < 256 || bytes.size() <= (size_t(r) / 64 - first / 64 + 1) * 8) return;
       bits.assign(size_t(r) / 64 - first / 64 + 1, 0);
-      uint32_t p = 0, v = 0;
-      int shift = 0;
-      for (unsigned char c : bytes) {
-        v |= uint32_t(c & 0x7F) << shift;
-        if (c & 0x80) {
-          shift += 7;
-          continue;
-        }
-        p += v;
-        v = 0;
-        shift = 0;
-        bits[p / 64 - first / 64] |= uint64_t(1) << (p % 64);
-      }
+      ForEachPage(bytes, [&](uint32_t p) { bits[p / 64 - first / 64] |= uint64_t(1) << (p % 64); });
       std::string().swap(bytes);
       dense = true;
     }
@@ -879,7 +888,9 @@ Status BuildTextIndex(const std::string& dbf_path, const std::string& out_path,
           lists[uint32_t(slot) - 1].Add(r);
           continue;
         }
-        lists.push_back(List{t, r, 0, 0, {}});
+        lists.emplace_back();
+        lists.back().key = t;
+        lists.back().first = r;
         lists.back().Add(r);
         slot = uint64_t(t) << 32 | lists.size();
         if (lists.size() * 2 > slots.size()) {  // placed again in a table twice as large
@@ -939,19 +950,9 @@ Status BuildTextIndex(const std::string& dbf_path, const std::string& out_path,
       bitmap.assign(bitmap_bytes, '\0');
       unsigned char* b = reinterpret_cast<unsigned char*>(bitmap.data());
       Put32(b, uint32_t(first_word));
-      uint32_t r = 0, v = 0;
-      int shift = 0;
-      for (unsigned char c : l.bytes) {
-        v |= uint32_t(c & 0x7F) << shift;
-        if (c & 0x80) {
-          shift += 7;
-          continue;
-        }
-        r += v;
-        v = 0;
-        shift = 0;
+      ForEachPage(l.bytes, [&](uint32_t r) {
         b[4 + (r / 64 - first_word) * 8 + (r % 64) / 8] |= uint8_t(1u << (r % 8));
-      }
+      });
       buf += bitmap;
       size = uint32_t(bitmap.size()) | kBitmapFlag;
     } else {
@@ -976,7 +977,8 @@ Status BuildTextIndex(const std::string& dbf_path, const std::string& out_path,
   for (uint32_t b = 0; b < blocks; ++b) {
     const size_t first = size_t(b) * kBlockEntries;
     const size_t count = std::min<size_t>(kBlockEntries, entries - first);
-    Append32(&index, Get32(reinterpret_cast<const unsigned char*>(directory.data()) + first * kEntry));
+    Append32(&index,
+             Get32(reinterpret_cast<const unsigned char*>(directory.data()) + first * kEntry));
     Append64(&index, Hash(directory.data() + first * kEntry, count * kEntry));
   }
   const uint64_t always_off = postings + written;

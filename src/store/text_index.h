@@ -129,7 +129,7 @@ class TextIndex {
 
  private:
   struct Changed {
-    bool known = false;          // false: the page's text is not looked at yet (a candidate)
+    bool known = false;             // false: the page's text is not looked at yet (a candidate)
     std::vector<Trigram> trigrams;  // sorted, each once
   };
   void Fail(State s, std::string why);
@@ -144,7 +144,7 @@ class TextIndex {
   std::unordered_map<uint32_t, Changed> changed_;
   bool building_ = false;
   std::unordered_set<uint32_t> touched_in_build_;
-  bool sealed_ = false;  // no page written since the stamp on disk
+  bool sealed_ = false;                  // no page written since the stamp on disk
   FileStamp stamped_dbf_, stamped_dbt_;  // what the stamp on disk holds
 };
 

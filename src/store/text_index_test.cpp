@@ -63,8 +63,8 @@ class TextIndexTest : public test::TempDirTest {
   std::string MakeIndexed(const std::string& name = "six.dbf") {
     const std::string path = Path(name);
     std::vector<Page> pages;
-    const char* texts[] = {"雨の日の図書館", "晴れた朝の散歩", "Linux の記録", "喫茶店で読書",
-                           "dBASE のメモ", "雨と雪の日"};
+    const char* texts[] = {"雨の日の図書館", "晴れた朝の散歩", "Linux の記録",
+                           "喫茶店で読書",   "dBASE のメモ",   "雨と雪の日"};
     for (int i = 0; i < 6; ++i)
       pages.push_back({"", J("題") + std::to_string(i), "", "20240101", J(texts[i]), "", ""});
     test::MakePageFile(path, pages);
@@ -154,7 +154,10 @@ TEST_F(TextIndexTest, UsedOnlyWhileItMatchesThePageFile) {
        },
        State::kStale},
       {"written before it was finished (no change section)",
-       [&] { std::filesystem::resize_file(tri, Get32(reinterpret_cast<const unsigned char*>(good.data()) + 56)); },
+       [&] {
+         std::filesystem::resize_file(
+             tri, Get32(reinterpret_cast<const unsigned char*>(good.data()) + 56));
+       },
        State::kStale},
       {"the index of another page file",
        [&] {
@@ -164,8 +167,7 @@ TEST_F(TextIndexTest, UsedOnlyWhileItMatchesThePageFile) {
        },
        State::kStale},
       {"its header spoilt", [&] { test::Patch(tri, 13, "\x7f"); }, State::kDamaged},
-      {"its change section spoilt",
-       [&] { test::Patch(tri, good.size() - 20, "\x7f"); },
+      {"its change section spoilt", [&] { test::Patch(tri, good.size() - 20, "\x7f"); },
        State::kDamaged},
       {"cut short", [&] { std::filesystem::resize_file(tri, 100); }, State::kDamaged},
       {"not an index", [&] { test::WriteBytes(tri, std::string(4096, 'x')); }, State::kDamaged},

@@ -674,7 +674,8 @@ TEST_F(MainFormTest, TextIndexBuiltInTheBackground) {
   // Stopped: nothing is left of it.
   const std::string big = Path("Big.dbf").toStdString();
   ASSERT_EQ(std::system((std::string(SORAKUMO_TOOL) + " generate " + big +
-                         " --pages 30000 --seed 2 2>/dev/null").c_str()),
+                         " --pages 30000 --seed 2 2>/dev/null")
+                            .c_str()),
             0);
   TSDIAppForm& g = Start({QString::fromStdString(big)});
   ASSERT_TRUE(g.session().TextIndexBuilding());

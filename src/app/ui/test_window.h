@@ -34,8 +34,8 @@
 #include "images/ui/image_side.h"
 #include "print/ui/print_controller.h"
 #include "search/ui/search_controller.h"
-#include "shell/page_file_session.h"
 #include "settings/settings_store.h"
+#include "shell/page_file_session.h"
 #include "shell/prompter.h"
 #include "store/ui/page_file_keeper.h"
 
