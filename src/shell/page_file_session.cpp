@@ -68,7 +68,9 @@ class TextIndexBuild {
     cancel_ = true;
     if (thread_.joinable()) thread_.join();
     if (!installed_) store::RemoveFile(built_);
-    delete status_;
+    // Later: the build may end inside a signal of its own status widgets (the poll's timer).
+    status_->hide();
+    status_->deleteLater();
   }
   QToolButton* stop() const { return stop_; }
   void Cancel() { cancel_ = true; }

@@ -975,10 +975,6 @@ Status Table::SetFieldDate(const std::string& name, const std::optional<Date>& d
   return SetFieldString(name, b);
 }
 
-}  // namespace sk::store
-
-namespace sk::store {
-
 Status Table::SeekPhysical(uint32_t from, bool forward) {
   Status st = CheckActive();
   if (!st.ok()) return st;

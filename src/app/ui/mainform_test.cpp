@@ -658,6 +658,7 @@ TEST_F(MainFormTest, TextIndexBuiltInTheBackground) {
   ASSERT_TRUE(t.Post().ok());
   s.WaitForTextIndex();
   EXPECT_FALSE(s.TextIndexBuilding());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(f.findChild<QToolButton*>("StopTextIndexBuild"), nullptr);
   ASSERT_TRUE(t.text_index().usable()) << t.text_index().Describe();
   EXPECT_EQ(f.StatusPanels[3]->text(), "全文索引を作成しました。");
