@@ -24,14 +24,13 @@ Status PageSearchText(const store::Table& t, SearchFields fields, std::string* o
     case SearchFields::kAll:
       break;
   }
-  // The fields joined by a byte no field holds, so that no hit spans two of them.
-  static const char* const kJoined[] = {"TITLE", "SUBTITLE", "IMAGEFILE", "TEXT"};
+  // The fields joined by a byte no field holds, as the text index reads them.
   thread_local std::string field;
   out->clear();
-  for (size_t i = 0; i < std::size(kJoined); ++i) {
-    Status st = t.ReadField(kJoined[i], &field);
+  for (size_t i = 0; i < std::size(store::kSearchableFields); ++i) {
+    Status st = t.ReadField(store::kSearchableFields[i], &field);
     if (!st.ok()) return st;
-    if (i > 0) out->push_back('\x01');
+    if (i > 0) out->push_back(store::kFieldSeparator);
     out->append(field);
   }
   return Status::Ok();
@@ -74,9 +73,8 @@ Status ScanPages(store::Table& t, const SearchStrings& s, SearchFields fields, c
   while (true) {
     const int recno = t.RecNo();
     // The record being edited is read as it stands in the editor.
-    const bool read =
-        !candidates || recno <= 0 || t.state() != store::Table::State::kBrowse ||
-        NextCandidate(*candidates, uint32_t(recno), true, t.RecordCount()) == uint32_t(recno);
+    const bool read = !candidates || recno <= 0 || t.state() != store::Table::State::kBrowse ||
+                      uint32_t(recno) > candidates->last() || candidates->Has(uint32_t(recno));
     if (read) {
       Status st = s.empty() ? Status::Ok() : PageSearchText(t, fields, &text);
       if (!st.ok()) return st;

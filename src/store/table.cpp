@@ -1018,14 +1018,9 @@ Status Table::RebuildTextIndex(const Progress& progress, bool* cancelled) {
   st = Settle();
   if (st.ok() && bulk_) st = FinishBulk();
   if (!st.ok()) return st;
-  const std::string built = TextIndex::PathOf(path_) + ".new";
   text_.BeginBuild();
-  st = BuildTextIndex(path_, built, progress, cancelled, true);
-  if (!st.ok()) {
-    RemoveFile(built);
-    return st;
-  }
-  return InstallTextIndex(built);
+  st = text_.Rebuild(path_, true, progress, cancelled);
+  return st.ok() ? text_.Seal(path_, dbf_.record_count()) : st;
 }
 
 }  // namespace sk::store

@@ -134,8 +134,7 @@ class PageReader {
   Status Open(const std::string& dbf_path, bool map_memos) {
     Status st = dbf_.Open(dbf_path, true);
     if (!st.ok()) return st;
-    static const char* const kFields[] = {"TITLE", "SUBTITLE", "IMAGEFILE", "TEXT"};
-    for (const char* name : kFields) {
+    for (const char* name : kSearchableFields) {
       const int f = dbf_.FieldIndex(name);
       if (f >= 0) fields_.push_back(f);
     }
@@ -157,7 +156,7 @@ class PageReader {
   bool Text(const char* rec, std::string* out) {
     out->clear();
     for (size_t i = 0; i < fields_.size(); ++i) {
-      if (i > 0) out->push_back('\x01');
+      if (i > 0) out->push_back(kFieldSeparator);
       const FieldDef& fd = dbf_.fields()[size_t(fields_[i])];
       const char* v = rec + 1 + fd.offset;
       if (fd.type != 'M') {
@@ -331,6 +330,26 @@ struct TextIndex::Base {
     if (fd >= 0) ::close(fd);
   }
 
+  // Opens and maps the file and checks its header; the errno in *err when it cannot be opened.
+  // The reason when it cannot be used.
+  std::string Map(const std::string& path, int* err) {
+    *err = 0;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat s;
+    if (fd < 0 || ::fstat(fd, &s) != 0) {
+      *err = errno;
+      return std::strerror(errno);
+    }
+    size = size_t(s.st_size);
+    mtime_ns = int64_t(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
+    if (size >= kHeader) {
+      void* m = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+      if (m == MAP_FAILED) return std::strerror(errno);
+      map = static_cast<const unsigned char*>(m);
+    }
+    return Load();
+  }
+
   // Reads and checks the header; the reason when the file cannot be used.
   std::string Load() {
     if (size < kHeader) return "短すぎます";
@@ -487,21 +506,9 @@ void TextIndex::Load(const std::string& dbf_path, uint32_t record_count, bool ch
   Reset();
   path_ = PathOf(dbf_path);
   auto base = std::make_unique<Base>();
-  base->fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (base->fd < 0) {
-    if (errno == ENOENT) return Fail(State::kMissing, "");
-    return Fail(State::kDamaged, std::strerror(errno));
-  }
-  struct stat s;
-  if (::fstat(base->fd, &s) != 0) return Fail(State::kDamaged, std::strerror(errno));
-  base->size = size_t(s.st_size);
-  base->mtime_ns = int64_t(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
-  if (base->size >= kHeader) {
-    void* m = ::mmap(nullptr, base->size, PROT_READ, MAP_SHARED, base->fd, 0);
-    if (m == MAP_FAILED) return Fail(State::kDamaged, std::strerror(errno));
-    base->map = static_cast<const unsigned char*>(m);
-  }
-  std::string why = base->Load();
+  int err = 0;
+  const std::string why = base->Map(path_, &err);
+  if (err == ENOENT) return Fail(State::kMissing, "");
   if (!why.empty()) return Fail(State::kDamaged, why);
   // The change section and the stamp.
   const unsigned char* c = base->map + base->end;
@@ -654,16 +661,8 @@ Status TextIndex::Install(const std::string& built_path, const std::string& dbf_
   Reset();
   path_ = path;
   auto base = std::make_unique<Base>();
-  base->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat s;
-  if (base->fd < 0 || ::fstat(base->fd, &s) != 0)
-    return Status::Error(BaseName(path) + ": 読めません (" + std::strerror(errno) + ")");
-  base->size = size_t(s.st_size);
-  if (base->size >= kHeader) {
-    void* m = ::mmap(nullptr, base->size, PROT_READ, MAP_SHARED, base->fd, 0);
-    if (m != MAP_FAILED) base->map = static_cast<const unsigned char*>(m);
-  }
-  const std::string why = base->map ? base->Load() : "読めません";
+  int err = 0;
+  const std::string why = base->Map(path, &err);
   if (!why.empty()) {
     Fail(State::kDamaged, why);
     return Status::Error(BaseName(path) + ": " + why);
@@ -673,6 +672,18 @@ Status TextIndex::Install(const std::string& built_path, const std::string& dbf_
   state_ = State::kCurrent;
   for (uint32_t r : touched) changed_[r];
   return Status::Ok();
+}
+
+Status TextIndex::Rebuild(const std::string& dbf_path, bool map_files,
+                          const TextIndexProgress& progress, bool* cancelled) {
+  const std::string built = PathOf(dbf_path) + ".new";
+  Status st = BuildTextIndex(dbf_path, built, progress, cancelled, map_files);
+  if (!st.ok()) {
+    RemoveFile(built);
+    building_ = false;
+    return st;
+  }
+  return Install(built, dbf_path);
 }
 
 Status TextIndex::LoadChangedTrigrams(const std::string& dbf_path) {
@@ -712,11 +723,8 @@ Status TextIndex::Seal(const std::string& dbf_path, uint32_t record_count) {
   for (const auto& [r, ch] : changed_) unknown += !ch.known;
   if (changed_.size() > std::max<size_t>(2048, record_count / 16)) {
     // Many pages changed (a file filled or merged): built again as a whole.
-    const std::string tmp = path_ + ".new";
-    Status st = BuildTextIndex(dbf_path, tmp);
-    if (st.ok()) st = Install(tmp, dbf_path);
+    Status st = Rebuild(dbf_path, false);
     if (!st.ok()) return st;
-    changed_.clear();
   } else if (unknown > 0) {
     Status st = LoadChangedTrigrams(dbf_path);
     if (!st.ok()) return st;
@@ -779,17 +787,10 @@ bool RecordCount(const std::string& dbf_path, uint32_t* count) {
 }  // namespace
 
 Status RebuildTextIndexFile(const std::string& dbf_path) {
-  const std::string built = TextIndex::PathOf(dbf_path) + ".new";
-  Status st = BuildTextIndex(dbf_path, built, {}, nullptr, true);
   uint32_t count = 0;
-  if (st.ok() && !RecordCount(dbf_path, &count))
-    st = Status::Error(BaseName(dbf_path) + ": 読めません");
-  if (!st.ok()) {
-    RemoveFile(built);
-    return st;
-  }
+  if (!RecordCount(dbf_path, &count)) return Status::Error(BaseName(dbf_path) + ": 読めません");
   TextIndex index;
-  st = index.Install(built, dbf_path);
+  Status st = index.Rebuild(dbf_path, true);
   return st.ok() ? index.Seal(dbf_path, count) : st;
 }
 

@@ -25,6 +25,11 @@
 
 namespace sk::store {
 
+// The fields a page's searchable text joins, in this order, with kFieldSeparator between them
+// (a byte no field holds, so that no hit spans two of them).  The searches read the same text.
+inline constexpr const char* kSearchableFields[] = {"TITLE", "SUBTITLE", "IMAGEFILE", "TEXT"};
+inline constexpr char kFieldSeparator = '\x01';
+
 using Trigram = uint32_t;  // three bytes (the first in bits 16..23), or four
 
 // Appends the trigrams of a text (as stored; folded here) at its character starts, repeats kept.
@@ -111,8 +116,12 @@ class TextIndex {
   // A build that reads the page file while the table goes on writing: the pages touched from
   // BeginBuild on stay candidates once the built file is installed.
   void BeginBuild();
-  // Takes the file a build wrote (built_path) as the page file's index and stamps it.
+  // Takes the file a build wrote (built_path) as the page file's index (Seal stamps it).
   Status Install(const std::string& built_path, const std::string& dbf_path);
+  // Builds it from the files now (BuildTextIndex into N.tri.new) and installs it; pages touched
+  // since a BeginBuild stay changed.
+  Status Rebuild(const std::string& dbf_path, bool map_files,
+                 const TextIndexProgress& progress = {}, bool* cancelled = nullptr);
 
   // Writes what changed since the index was built and the stamp of the page file's files as they
   // are now (after every write of the table; its files may be closed).  Many changed pages are
